@@ -1,0 +1,5 @@
+#include "frame/job_host.h"
+
+int JobStatus = 0;
+
+void RequestAbort() { JobStatus = 216; }

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+// Waits and deadline tests that keep the window live while the job runs in
+// the window's thread.  Event handlers (the end button) run inside them, so
+// JobStatus may change during a wait.
+
+// Milliseconds since an arbitrary start, wrapping; compare only differences.
+unsigned NowMs();
+
+// Waits at least ms milliseconds in 1 ms sleeps, processing messages after
+// each; returns the milliseconds that passed.  WaitMs(0) sleeps once.
+unsigned WaitMs(unsigned ms);
+
+// Processes pending messages once, then 1 while less than limit ms have
+// passed since start.
+int WithinMs(unsigned start, unsigned limit);
+
+// Processes the pending messages of the front end once.
+void ProcessMessages();
