@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
 
 // The only output channel of the programs: the window's memo used as a small
 // terminal (line feed, carriage return and backspace act as on a terminal;
@@ -8,3 +11,19 @@ void WriteOutput(const char* text);
 // Progress bar and window caption ("dovremik 45%"); a negative value empties
 // the bar and drops the number.
 void ShowPercent(int percent);
+
+// What the front ends show.  The form logic owns the state; the window or the
+// headless front end reads it after each change.
+const std::vector<std::string>& MemoLines();  // oldest first, 1250 text
+uint64_t MemoDroppedLines();                  // lines removed from the top so far
+bool MemoLastLineComplete();                  // a line feed has ended the last line
+int BarPosition();                            // 0..100
+void SetBarPosition(int position);            // clamped to 0..100
+bool BarSmooth();
+void SetBarSmooth(bool smooth);
+const std::string& WindowCaption();           // 1250 text
+void SetWindowCaption(const std::string& caption);
+
+// Called after every change of memo, bar or caption.
+using OutputListener = void (*)();
+void SetOutputListener(OutputListener listener);
