@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+#include "frame/settings.h"
+
+// The first program's settings: CODEPAGE ... ERRFILE, then the register line
+// row (named by LoadSettings after the register number), then the end row.
+extern SettingEntry Settings[];
+
+// The row of a key that the table holds (CODEPAGE, BREAK, #TYP, ...).
+SettingEntry& Setting(const char* key);
+
+// The register line row.
+SettingEntry& RegisterLine();
+
+// The program's directory followed by "dovremik.ini": the second place where
+// the settings file is looked for and where the model code is stored.
+extern std::string ExeIniPath;
+
+// Fills Settings from the settings file, then from the /KEY=value arguments:
+// 0, 231 (no file), 235 (bad argument), 232 (register line unset).
+int LoadSettings(const char* registerNumber, int argc, char** argv);
