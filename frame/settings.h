@@ -13,3 +13,7 @@ struct SettingEntry {
 
 // The row named `key` in `table`, or null.
 SettingEntry* FindSetting(SettingEntry* table, const char* key);
+
+// The running program's settings table; the frame's report and close rule
+// read ERRFILE, CODEPAGE, DISPMODE and ERREXIT through it.
+extern SettingEntry* ProgramSettings;
