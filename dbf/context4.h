@@ -1,0 +1,43 @@
+#pragma once
+#include "dbf/list4.h"
+#include "dbf/mem4.h"
+#include <cstdint>
+
+struct db4table;
+
+// What the table library keeps for a whole program; one per program.
+struct db4context {
+  void* owner_window;
+  db4list open_tables;       // db4table records, oldest first
+  int32_t tuning_value;
+  char date_picture[20];
+  int32_t buffer_sizes[4];
+  int32_t pool_counts[8];    // [4] start and [1] expand count of table_pool
+
+  int32_t report_unknown_field;
+  int32_t report_short_read;
+  int32_t report_open_failure;
+  int32_t report_create_failure;
+  int32_t lock_record_on_read;
+  int32_t report_missing_tag_entry;
+  int32_t report_unknown_tag;
+  int32_t keep_existing_files;
+  int32_t reserved_switch;
+  int32_t open_production_index;
+
+  db4pool* first_pool;       // never made
+  db4pool* table_pool;       // made by the first table open
+  db4pool* third_pool;       // never made
+
+  // Sticky: negative after a reported failure, 60/70 for an unreported
+  // create/open failure, else 0.
+  int32_t error_code;
+};
+
+void db4init(db4context* context);
+int db4close_all(db4context* context);
+int db4shutdown(db4context* context);
+db4table* tbl4find_alias(db4context* context, const char* alias);
+
+// Stores code as the context's error code; gives the previous one.
+int db4set_error(db4context* context, int code);
