@@ -35,3 +35,15 @@ struct ModelEntry {
   uint32_t ModelMask;
   uint8_t ModelFlags;          // bit 0: wake with a line break before each ping
 };
+
+// Identification command, RegisterInfo, current model code and model mask.
+bool QueryRegisterInfo();
+// Price, amount and quantity decimals and the logical number (command 0x81).
+bool ReadDecimals();
+// VAT rates from the register (command 0x85).
+bool ReadTaxRates();
+// The TAXTABLE setting into rates[1..max]; true when JobStatus is 0 (235
+// for a rate outside 0 <= rate < 100).
+bool ParseTaxTable(double* rates, int max);
+// Remembers the model code in the settings file's [Setup] section.
+void StoreModelType(int code);

@@ -1,0 +1,3 @@
+#include "dovremik/packet.h"
+
+CComPort ComPort{PortFlavour::Dovremik};

@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+
+#include "dovremik/register_info.h"
+
+// 37 known models and a spare last row that takes a model code the table
+// does not know (code 0xFF and an empty name until then).
+constexpr int ModelCount = 38;
+extern ModelEntry ModelTable[ModelCount];
+
+// The first row holding the current model code; null when none does.
+ModelEntry* FindModelByCode();
+
+// The model code recognised from the identification reply in PacketBuffer
+// (older generation: name number, type letters and PLU count); row 0's code
+// when no row matches.
+uint8_t FindModelByName();
+
+// The decimal value at the start of text, reading at most n characters
+// (leading blanks and a sign as the C library's conversion takes them).
+long DecimalValue(const char* text, int n);
