@@ -32,15 +32,17 @@ double conv4text_to_double(const char* text, int length) {
   bool negative = false;
   if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
 
-  // Mantissa: digits with at most one '.', at least one digit.
+  // Mantissa: digits with at most one '.', at least one digit.  The place
+  // of the first significant digit decides the rare value that lies past
+  // the range of a double.
   const int start = i;
   int digits = 0;
-  int first_nonzero = -1;  // digits before the point up to the first non-zero digit
   int integer_digits = 0;
+  int first_significant = -1;
   bool point = false;
   for (; i < n; ++i) {
     if (is_digit(text[i])) {
-      if (first_nonzero < 0 && text[i] != '0') first_nonzero = point ? -digits + integer_digits : digits;
+      if (first_significant < 0 && text[i] != '0') first_significant = digits;
       ++digits;
       if (!point) ++integer_digits;
     } else if (text[i] == '.' && !point) {
@@ -50,6 +52,8 @@ double conv4text_to_double(const char* text, int length) {
     }
   }
   if (digits == 0) return 0.0;
+  // Decimal places of the first significant digit before (> 0) or after the point.
+  const int magnitude = integer_digits - first_significant;
   int end = i;
 
   // Exponent only when at least one digit follows.
@@ -70,11 +74,7 @@ double conv4text_to_double(const char* text, int length) {
   const auto [ptr, ec] = std::from_chars(text + start, text + end, value, std::chars_format::general);
   (void)ptr;
   if (ec == std::errc::result_out_of_range) {
-    // Magnitude far past either end: decide by the decimal exponent.
-    long magnitude = integer_digits - (first_nonzero < 0 ? 0 : first_nonzero) + exponent;
-    if (first_nonzero >= 0 && first_nonzero >= integer_digits)
-      magnitude = -(first_nonzero - integer_digits) + exponent;
-    value = magnitude > 0 ? HUGE_VAL : 0.0;
+    value = first_significant >= 0 && magnitude + exponent > 0 ? HUGE_VAL : 0.0;
   } else if (ec != std::errc()) {
     value = 0.0;
   }
