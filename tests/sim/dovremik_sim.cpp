@@ -1,0 +1,354 @@
+#include "tests/sim/dovremik_sim.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/eventfd.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace sim {
+
+namespace {
+
+unsigned MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<unsigned>(ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
+}
+
+void PutText(Bytes& r, size_t at, const std::string& text, size_t size) {
+  for (size_t i = 0; i < size && i < text.size(); ++i) r[at + i] = static_cast<uint8_t>(text[i]);
+}
+
+void PutWord(Bytes& r, size_t at, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) r[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A partial packet older than this is dropped.
+constexpr unsigned ByteGapMs = 500;
+// Longer packets are taken as garbage: the program never sends one.
+constexpr size_t LongestPacket = 2000;
+
+}  // namespace
+
+Bytes IdentifyRecord(const Identity& id) {
+  Bytes r(84, 0);
+  PutText(r, 0, "001", 3);
+  PutText(r, 3, id.name, 10);
+  PutText(r, 13, id.letters, 3);
+  PutText(r, 16, "LCD ", 4);
+  PutText(r, 20, id.newer ? "fiscal" : "nonfiscal", 12);
+  PutWord(r, 32, 0x0104, 2);
+  PutWord(r, 34, 0x0002, 2);
+  PutWord(r, 36, id.clerks, 2);
+  PutWord(r, 38, id.plus, 2);
+  PutWord(r, 40, id.departments, 2);
+  PutWord(r, 42, id.taxLevels, 2);
+  PutWord(r, 44, id.pluNameLength, 2);
+  PutWord(r, 46, id.departmentNameLength, 2);
+  PutWord(r, 48, id.eanLength, 2);
+  PutWord(r, 50, id.journal ? 1 : 0, 2);
+  PutWord(r, 52, id.journalSize, 4);
+  PutWord(r, 56, id.journalFree, 4);
+  PutWord(r, 60, 1, 2);
+  PutWord(r, 62, id.model, 2);
+  PutText(r, 78, id.date, 6);
+  return r;
+}
+
+Bytes DecimalsRecord(uint8_t price, uint8_t quantity, uint8_t newerBits, uint8_t logicalNumber) {
+  return Bytes{price, 0, quantity, newerBits, 0, 0, logicalNumber, 0};
+}
+
+Bytes TaxRecords(const std::vector<uint16_t>& hundredths, int recordSize) {
+  Bytes r(hundredths.size() * static_cast<size_t>(recordSize), 0);
+  for (size_t i = 0; i < hundredths.size(); ++i) {
+    size_t at = i * static_cast<size_t>(recordSize);
+    r[at] = static_cast<uint8_t>(i + 1);
+    if (recordSize >= 12) PutWord(r, at + 10, hundredths[i], 2);
+  }
+  return r;
+}
+
+RegisterState::RegisterState() {
+  readHandlers[0xFF] = [](const Command&, RegisterState& s) {
+    return std::vector<Bytes>{IdentifyRecord(s.identity)};
+  };
+  readHandlers[0x81] = [](const Command&, RegisterState& s) {
+    return std::vector<Bytes>{s.decimals};
+  };
+  readHandlers[0x85] = [](const Command&, RegisterState& s) {
+    return std::vector<Bytes>{TaxRecords(s.taxRates)};
+  };
+  readHandlers[0x98] = [](const Command&, RegisterState& s) {
+    uint16_t n = s.identity.plus;
+    return std::vector<Bytes>{Bytes{static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)}};
+  };
+}
+
+DovremikSim::DovremikSim() {
+  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0) return;
+  char name[128] = {};
+  if (grantpt(master_) != 0 || unlockpt(master_) != 0 ||
+      ptsname_r(master_, name, sizeof name) != 0) {
+    close(master_);
+    master_ = -1;
+    return;
+  }
+  slavePath_ = name;
+  // Holding the slave open keeps the master from hanging up between the
+  // program's opens; raw mode so nothing is echoed before the program sets it.
+  slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave_ >= 0) {
+    termios t{};
+    if (tcgetattr(slave_, &t) == 0) {
+      cfmakeraw(&t);
+      tcsetattr(slave_, TCSANOW, &t);
+    }
+  }
+  wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  startMs_ = MonotonicMs();
+}
+
+DovremikSim::~DovremikSim() {
+  Stop();
+  if (wake_ >= 0) close(wake_);
+  if (slave_ >= 0) close(slave_);
+  if (master_ >= 0) close(master_);
+}
+
+void DovremikSim::Start() {
+  if (master_ < 0 || thread_.joinable()) return;
+  stop_ = false;
+  thread_ = std::thread([this] { Serve(); });
+}
+
+void DovremikSim::Stop() {
+  if (!thread_.joinable()) return;
+  stop_ = true;
+  uint64_t one = 1;
+  if (write(wake_, &one, sizeof one) < 0) {
+    // The poll's timeout ends the loop as well.
+  }
+  thread_.join();
+}
+
+void DovremikSim::Change(const std::function<void(RegisterState&, Faults&)>& change) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  change(state, faults);
+}
+
+std::vector<LoggedPacket> DovremikSim::Log() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return log_;
+}
+
+std::vector<LoggedPacket> DovremikSim::LogOfType(uint8_t type) const {
+  std::vector<LoggedPacket> out;
+  for (LoggedPacket& p : Log())
+    if (p.type == type) out.push_back(std::move(p));
+  return out;
+}
+
+std::vector<Command> DovremikSim::Commands() const {
+  std::vector<Command> out;
+  for (const LoggedPacket& p : LogOfType(1)) {
+    if (p.data.size() != 6) continue;
+    out.push_back({p.data[0], p.data[1], static_cast<uint16_t>(p.data[2] | p.data[3] << 8),
+                   static_cast<uint16_t>(p.data[4] | p.data[5] << 8)});
+  }
+  return out;
+}
+
+unsigned DovremikSim::Now() const { return MonotonicMs() - startMs_; }
+
+void DovremikSim::Serve() {
+  while (!stop_) {
+    pollfd fds[2] = {{master_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    int n = poll(fds, 2, 100);
+    if (n < 0 && errno != EINTR) break;
+    if (n <= 0) continue;
+    if (fds[1].revents & POLLIN) break;
+    if (fds[0].revents & (POLLHUP | POLLERR) && !(fds[0].revents & POLLIN)) {
+      usleep(20000);  // nobody holds the slave: wait for the next open
+      continue;
+    }
+    if (!(fds[0].revents & POLLIN)) continue;
+    uint8_t buf[512];
+    ssize_t got = read(master_, buf, sizeof buf);
+    if (got <= 0) {
+      usleep(20000);
+      continue;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    unsigned now = Now();
+    for (ssize_t i = 0; i < got; ++i) Feed(buf[i], now);
+  }
+}
+
+void DovremikSim::Feed(uint8_t b, unsigned now) {
+  if (!rx_.empty() && now - rxLastMs_ > ByteGapMs) rx_.clear();
+  rxLastMs_ = now;
+  if (rx_.empty() && b != 0xFE) return;
+  rx_.push_back(b);
+  if (rx_.size() < 4) return;
+  size_t length = rx_[2] | rx_[3] << 8;
+  if (length > LongestPacket) {
+    rx_.clear();
+    return;
+  }
+  if (rx_.size() < length + 6) return;
+  Bytes data(rx_.begin() + 4, rx_.begin() + 4 + static_cast<long>(length));
+  uint16_t sum = 0;
+  for (uint8_t x : data) sum = static_cast<uint16_t>(sum + x);
+  uint16_t given = static_cast<uint16_t>(rx_[4 + length] | rx_[5 + length] << 8);
+  uint8_t type = rx_[1];
+  rx_.clear();
+  log_.push_back({now, type, data, sum == given});
+  OnPacket(type, data, sum == given);
+}
+
+void DovremikSim::WriteRaw(const Bytes& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        usleep(1000);
+        continue;
+      }
+      return;
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+void DovremikSim::SendPacket(uint8_t type, const Bytes& data, bool badSum) {
+  Bytes out{0xFE, type, static_cast<uint8_t>(data.size()), static_cast<uint8_t>(data.size() >> 8)};
+  uint16_t sum = 0;
+  for (uint8_t x : data) sum = static_cast<uint16_t>(sum + x);
+  if (badSum) sum = static_cast<uint16_t>(sum + 1);
+  out.insert(out.end(), data.begin(), data.end());
+  out.push_back(static_cast<uint8_t>(sum));
+  out.push_back(static_cast<uint8_t>(sum >> 8));
+  WriteRaw(out);
+}
+
+void DovremikSim::Answer(const std::function<void()>& normal) {
+  if (!faults.rawAnswers.empty()) {
+    Bytes raw = faults.rawAnswers.front();
+    faults.rawAnswers.pop_front();
+    WriteRaw(raw);
+    return;
+  }
+  normal();
+}
+
+void DovremikSim::SendBlock() {
+  if (next_ >= blocks_.size()) {
+    phase_ = Phase::SentEnd;
+    SendPacket(4, {0});
+    return;
+  }
+  phase_ = Phase::Sending;
+  bool bad = faults.badSums > 0;
+  if (bad) --faults.badSums;
+  SendPacket(2, blocks_[next_], bad);
+}
+
+void DovremikSim::OnPacket(uint8_t type, const Bytes& data, bool sumOk) {
+  if (faults.silent) return;
+  if (!sumOk) {
+    Answer([this] { SendStatus(1); });
+    return;
+  }
+  switch (type) {
+    case 0:  // ping
+      if (faults.silentPings != 0) {
+        if (faults.silentPings > 0) --faults.silentPings;
+        return;
+      }
+      if (phase_ == Phase::ReadAccepted) {
+        next_ = 0;
+        Answer([this] { SendBlock(); });
+      } else {
+        phase_ = Phase::Idle;
+        Answer([this] { SendStatus(0); });
+      }
+      return;
+    case 1:
+      OnCommand(data);
+      return;
+    case 2:  // data of a write
+      if (phase_ != Phase::Writing) return;
+      Answer([&] {
+        auto h = state.writeHandlers.find(command_.code);
+        if (h != state.writeHandlers.end()) {
+          SendStatus(h->second(command_, data, state));
+        } else {
+          state.written[command_.code].push_back(data);
+          SendStatus(0);
+        }
+      });
+      return;
+    case 3:  // the program's ACK or NAK of a data packet
+      if (phase_ != Phase::Sending || data.size() != 1) return;
+      if (data[0] == 0) ++next_;
+      Answer([this] { SendBlock(); });
+      return;
+    case 4:  // end
+      if (phase_ == Phase::Writing) {
+        phase_ = Phase::Idle;
+        Answer([this] { SendStatus(state.endAnswer); });
+      } else {
+        phase_ = Phase::Idle;
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void DovremikSim::OnCommand(const Bytes& data) {
+  phase_ = Phase::Idle;
+  if (data.size() != 6) {
+    Answer([this] { SendStatus(1); });
+    return;
+  }
+  Command c{data[0], data[1], static_cast<uint16_t>(data[2] | data[3] << 8),
+            static_cast<uint16_t>(data[4] | data[5] << 8)};
+  uint8_t refusal = 0;
+  if (faults.nakCommands > 0) {
+    --faults.nakCommands;
+    refusal = 1;
+  } else if (!state.acceptedModels.empty() && !state.acceptedModels.count(c.model)) {
+    refusal = 48;
+  } else if (auto e = state.commandErrors.find(c.code); e != state.commandErrors.end()) {
+    refusal = e->second;
+  } else if (c.IsRead()) {
+    auto fixed = state.readReplies.find(c.code);
+    auto handler = state.readHandlers.find(c.code);
+    if (fixed != state.readReplies.end()) {
+      blocks_ = fixed->second;
+    } else if (handler != state.readHandlers.end()) {
+      blocks_ = handler->second(c, state);
+    } else {
+      refusal = 66;  // the register does not know the command
+    }
+  }
+  if (refusal == 0) {
+    command_ = c;
+    next_ = 0;
+    phase_ = c.IsRead() ? Phase::ReadAccepted : Phase::Writing;
+  }
+  Answer([this, refusal] { SendStatus(refusal); });
+}
+
+}  // namespace sim

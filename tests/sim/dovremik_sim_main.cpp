@@ -1,0 +1,71 @@
+// dovremik-sim: a simulated register on a pseudo-terminal, to try the first
+// program without a register.
+//
+//   dovremik-sim [--older] [LINK]
+//
+// Prints the slave device's path (and makes LINK a symbolic link to it when
+// given), then serves until interrupted.  Point a port at it, for example
+//   COM1=/dev/pts/5 ./build/dovremik/dovremik 01 P0 1 100
+// with the register line 01=15 in dovremik.ini.  --older makes it a register
+// of the older generation (roze2100TX), recognised by its name.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tests/sim/dovremik_sim.h"
+
+int main(int argc, char** argv) {
+  std::string link;
+  bool older = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--older") == 0) {
+      older = true;
+    } else if (argv[i][0] == '-') {
+      std::fprintf(stderr, "usage: %s [--older] [LINK]\n", argv[0]);
+      return 2;
+    } else {
+      link = argv[i];
+    }
+  }
+
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  sim::DovremikSim sim;
+  if (!sim.Ok()) {
+    std::perror("pseudo-terminal");
+    return 1;
+  }
+  if (older) {
+    sim.state.identity.name = "roze2100";
+    sim.state.identity.letters = "TX";
+    sim.state.identity.newer = false;
+    sim.state.identity.plus = 8000;
+    sim.state.identity.model = 0;
+    sim.state.identity.journal = false;
+  }
+  if (!link.empty()) {
+    unlink(link.c_str());
+    if (symlink(sim.SlavePath().c_str(), link.c_str()) != 0) {
+      std::perror(link.c_str());
+      return 1;
+    }
+  }
+  std::printf("%s\n", sim.SlavePath().c_str());
+  std::fflush(stdout);
+
+  sim.Start();
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  sim.Stop();
+  if (!link.empty()) unlink(link.c_str());
+  return 0;
+}
