@@ -86,41 +86,50 @@ void SendPacket(const Packet& p) {
   SendByte(static_cast<uint8_t>(sum >> 8));
 }
 
+PacketReceiver::PacketReceiver(Packet& buf, uint16_t max)
+    : buf_(buf), limit_(std::min<int>(max, sizeof(Packet))), bound_(limit_) {}
+
+int PacketReceiver::Feed(uint8_t b) {
+  ++position_;
+  if (position_ == 0) return b == 0xFE ? NeedMore : 202;
+  if (position_ > 3 && position_ == bound_ + 1) {
+    expected_ = b;
+    return NeedMore;
+  }
+  if (position_ > 3 && position_ == bound_ + 2) {
+    expected_ = static_cast<uint16_t>(expected_ | b << 8);
+    return sum_ == expected_ ? Complete : 203;
+  }
+  if (position_ > limit_) return 204;
+  if (position_ == 1) {
+    buf_.type = b;
+  } else if (position_ <= 3) {
+    buf_.length[position_ - 2] = b;
+  } else {
+    buf_.data[position_ - 4] = b;
+  }
+  sum_ = static_cast<uint16_t>(sum_ + b);
+  if (position_ == 3) {
+    // Only the data bytes are summed.
+    bound_ = buf_.Length() + 3;
+    sum_ = 0;
+  }
+  return position_ > 3 && buf_.type == PacketData ? NeedMoreData : NeedMore;
+}
+
 uint8_t ReceivePacket(Packet& buf, uint16_t max, uint16_t ms) {
-  int limit = std::min<int>(max, sizeof(Packet));
-  unsigned start = NowMs();
-  int position = -1;  // the start byte is position 0
-  int bound = limit;  // end of the packet once its length is known
-  uint16_t sum = 0;
-  uint16_t expected = 0;
+  PacketReceiver receiver(buf, max);
+  unsigned start = NowMs();  // the deadline covers the whole packet
   while (JobStatus == 0) {
     uint8_t b;
     if (!ReceiveByte(b)) {
       if (!WithinMs(start, ms)) JobStatus = 201;
       continue;
     }
-    ++position;
-    if (position == 0) {
-      if (b != 0xFE) JobStatus = 202;
-    } else if (position > 3 && position == bound + 1) {
-      expected = b;
-    } else if (position > 3 && position == bound + 2) {
-      expected = static_cast<uint16_t>(expected | b << 8);
-      if (sum == expected) return 0;
-      JobStatus = 203;
-    } else if (position > limit) {
-      JobStatus = 204;
-    } else {
-      if (position == 1) buf.type = b;
-      else if (position <= 3) buf.length[position - 2] = b;
-      else buf.data[position - 4] = b;
-      sum = static_cast<uint16_t>(sum + b);
-      if (position > 3 && buf.type == PacketData) CountDataByte();
-      if (position == 3) {
-        bound = buf.Length() + 3;
-        sum = 0;
-      }
-    }
+    int result = receiver.Feed(b);
+    if (result == PacketReceiver::Complete) return 0;
+    if (result == PacketReceiver::NeedMoreData) CountDataByte();
+    if (result > 0) JobStatus = result;
   }
   return StatusByte();
 }
