@@ -1,6 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace platform {
+class SerialDevice;
+}
 
 // The serial port object: one per program (the global ComPort).  Everything
 // here is called from the window's thread; while the port is open two
@@ -51,7 +56,19 @@ class CComPort {
   virtual void EmptyHook() {}
 
   // The implementation's own state follows (worker threads, device, buffer).
+ protected:
+  // Opens the device behind a device name ("\\.\COM1"); null when it
+  // cannot be had.  Tests hand out a fake device here.
+  virtual std::unique_ptr<platform::SerialDevice> OpenDevice(const std::string& deviceName);
+
+  // For tests: -1 while the worker has no thread object, else its running
+  // flag.
+  int EventThreadState() const;
+  int ReaderThreadState() const;
+
  private:
+  friend class TComIoThread;
+  friend class TComIoReadThread;
   struct Impl;
   Impl* impl_;
 };

@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "serial/com_port.h"
+#include "tests/support/pty_pair.h"
+
+using testsupport::PtyPair;
+using Bytes = std::vector<unsigned char>;
+
+namespace {
+
+constexpr int kPort = 7;
+
+long long ElapsedMs(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Waits (roughly, for tests) until the port has buffered at least n bytes.
+bool WaitBuffered(CComPort& port, unsigned n, int ms = 3000) {
+  auto start = std::chrono::steady_clock::now();
+  while (port.ReceivedCount() < n) {
+    if (ElapsedMs(start) > ms) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+Bytes Pattern(unsigned n) {
+  Bytes b(n);
+  for (unsigned i = 0; i < n; ++i) b[i] = static_cast<unsigned char>(i * 7 + i / 256);
+  return b;
+}
+
+class PortView : public CComPort {
+ public:
+  using CComPort::CComPort;
+  using CComPort::EventThreadState;
+  using CComPort::ReaderThreadState;
+};
+
+class PtyPort : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pty.Ok()) << pty.Error();
+    pty.PointComAt(kPort);
+    port.SetPortNumber(kPort);
+    port.SetHandshake(2);
+    ASSERT_EQ(port.Open(), 1);
+  }
+
+  PtyPair pty;
+  PortView port;
+};
+
+TEST_F(PtyPort, WritesReachTheOtherSideAndAnswersAreReceived) {
+  const unsigned char ping[] = {0xFE, 0x00, 0x01, 0x00, 0x01, 0x01, 0x00};
+  EXPECT_EQ(port.Write(ping, 7), 7);
+  EXPECT_EQ(pty.Read(7, 2000), Bytes(ping, ping + 7));
+
+  const Bytes ack = {0xFE, 0x03, 0x01, 0x00, 0x00, 0x00, 0x00};
+  ASSERT_TRUE(pty.Write(ack));
+  Bytes got(7);
+  EXPECT_EQ(port.WaitReceive(got.data(), 7, 2000), 1);
+  EXPECT_EQ(got, ack);
+  EXPECT_EQ(port.ReceivedCount(), 0u);
+}
+
+TEST_F(PtyPort, TakesComeOutInOrderOfArrival) {
+  Bytes ten = Pattern(10);
+  ASSERT_TRUE(pty.Write(ten));
+  ASSERT_TRUE(WaitBuffered(port, 10));
+
+  Bytes a(4), b(100);
+  EXPECT_EQ(port.TakeReceived(a.data(), 4), 4);
+  EXPECT_EQ(a, Bytes(ten.begin(), ten.begin() + 4));
+  EXPECT_EQ(port.TakeReceived(nullptr, 3), 3);  // discards the oldest three
+  EXPECT_EQ(port.TakeReceived(b.data(), 100), 3);
+  EXPECT_EQ(Bytes(b.begin(), b.begin() + 3), Bytes(ten.begin() + 7, ten.end()));
+  EXPECT_EQ(port.TakeReceived(b.data(), 100), 0);
+}
+
+TEST_F(PtyPort, WaitReceiveTimingOutLeavesTheBytes) {
+  ASSERT_TRUE(pty.Write(Bytes{1, 2}));
+  ASSERT_TRUE(WaitBuffered(port, 2));
+
+  Bytes got(5, 0xEE);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(port.WaitReceive(got.data(), 5, 150), 0);
+  EXPECT_GE(ElapsedMs(start), 140);
+  EXPECT_EQ(port.ReceivedCount(), 2u);
+  EXPECT_EQ(got, Bytes(5, 0xEE));
+
+  // One byte already there: no wait at all.
+  start = std::chrono::steady_clock::now();
+  EXPECT_EQ(port.WaitReceive(got.data(), 1, 5000), 1);
+  EXPECT_LT(ElapsedMs(start), 2000);
+  EXPECT_EQ(got[0], 1);
+  EXPECT_EQ(port.ReceivedCount(), 1u);
+}
+
+TEST_F(PtyPort, WaitReceiveEndsWhenTheLastWantedByteArrives) {
+  std::thread answer([this] {
+    for (unsigned char b : Bytes{10, 20, 30, 40}) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      pty.Write(Bytes{b});
+    }
+  });
+  Bytes got(4);
+  EXPECT_EQ(port.WaitReceive(got.data(), 4, 5000), 1);
+  answer.join();
+  EXPECT_EQ(got, (Bytes{10, 20, 30, 40}));
+}
+
+// Settings changes and purges on an open port empty the receive buffer.
+TEST_F(PtyPort, PurgeAndSettingsChangesEmptyTheBuffer) {
+  struct Case {
+    const char* what;
+    void (*change)(CComPort&);
+    unsigned left;
+  };
+  const Case cases[] = {
+      {"Purge", [](CComPort& p) { p.Purge(); }, 0},
+      {"SetBaudRate", [](CComPort& p) { EXPECT_EQ(p.SetBaudRate(19200), 0); }, 0},
+      {"SetHandshake other", [](CComPort& p) { p.SetHandshake(1); }, 0},
+      {"SetDataBits", [](CComPort& p) { p.SetDataBits(7); }, 0},
+      {"SetParity", [](CComPort& p) { p.SetParity('e'); }, 0},
+      {"SetHandshake same", [](CComPort& p) { p.SetHandshake(p.GetHandshake()); }, 6},
+      {"refused rate", [](CComPort& p) { EXPECT_EQ(p.SetBaudRate(150), -1); }, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    port.Purge();
+    ASSERT_TRUE(pty.Write(Pattern(6)));
+    ASSERT_TRUE(WaitBuffered(port, 6));
+    c.change(port);
+    EXPECT_EQ(port.ReceivedCount(), c.left);
+  }
+  // The port still works afterwards, whatever the pty made of 7E.
+  ASSERT_TRUE(pty.Write(Bytes{0x55}));
+  EXPECT_TRUE(WaitBuffered(port, 1));
+}
+
+// More bytes than the buffer holds arrive complete and in order once the
+// program takes them; the buffer never holds more than its size.
+TEST_F(PtyPort, BurstArrivesCompleteThroughAFullBuffer) {
+  const Bytes burst = Pattern(6000);
+  std::thread sender([&] { EXPECT_TRUE(pty.Write(burst, 20000)); });
+
+  ASSERT_TRUE(WaitBuffered(port, 2048));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(port.ReceivedCount(), 2048u);
+
+  Bytes got;
+  auto start = std::chrono::steady_clock::now();
+  while (got.size() < burst.size() && ElapsedMs(start) < 20000) {
+    EXPECT_LE(port.ReceivedCount(), 2048u);
+    unsigned char chunk[700];
+    int n = port.TakeReceived(chunk, sizeof chunk);
+    got.insert(got.end(), chunk, chunk + n);
+    if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  sender.join();
+  ASSERT_EQ(got.size(), burst.size());
+  EXPECT_TRUE(got == burst);
+}
+
+TEST_F(PtyPort, CloseReturnsPromptlyWhileTheReaderWaits) {
+  EXPECT_EQ(port.EventThreadState(), 1);
+  EXPECT_EQ(port.ReaderThreadState(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // reader now blocked
+
+  auto start = std::chrono::steady_clock::now();
+  port.Close();
+  EXPECT_LT(ElapsedMs(start), 1000);
+  EXPECT_EQ(port.IsOpen(), 0);
+  EXPECT_EQ(port.EventThreadState(), -1);
+  EXPECT_EQ(port.ReaderThreadState(), -1);
+
+  // A later open makes new workers on the same device.
+  ASSERT_EQ(port.Open(), 1);
+  EXPECT_EQ(port.ReaderThreadState(), 1);
+  ASSERT_TRUE(pty.Write(Bytes{7}));
+  EXPECT_TRUE(WaitBuffered(port, 1));
+}
+
+double ProcessCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+TEST_F(PtyPort, HangUpOfTheOtherSideDoesNotSpin) {
+  ASSERT_TRUE(pty.Write(Bytes{1, 2, 3}));
+  ASSERT_TRUE(WaitBuffered(port, 3));
+  pty.HangUp();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+  double cpu = ProcessCpuMs();
+  auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  double used = ProcessCpuMs() - cpu;
+  long long wall = ElapsedMs(start);
+  // A spinning worker would burn about the whole wall time.
+  EXPECT_LT(used, wall * 0.3) << "cpu " << used << " ms in " << wall << " ms";
+
+  // The bytes that came before stay; writes fail quietly; close is prompt.
+  EXPECT_EQ(port.ReceivedCount(), 3u);
+  const unsigned char b = 0x42;
+  EXPECT_LE(port.Write(&b, 1), 1);
+  start = std::chrono::steady_clock::now();
+  port.Close();
+  EXPECT_LT(ElapsedMs(start), 1000);
+}
+
+TEST_F(PtyPort, SecondOpenOfTheSameDeviceFails) {
+  CComPort second;
+  second.SetPortNumber(kPort);
+  EXPECT_EQ(second.Open(), 0);
+  EXPECT_EQ(second.IsOpen(), 0);
+
+  // Freed again once the first port lets go.
+  port.Close();
+  EXPECT_EQ(second.Open(), 1);
+  EXPECT_EQ(port.Open(), 0);
+}
+
+TEST_F(PtyPort, OpenOnAnOpenPortChangesNothing) {
+  ASSERT_TRUE(pty.Write(Bytes{9, 9}));
+  ASSERT_TRUE(WaitBuffered(port, 2));
+  EXPECT_EQ(port.Open(), 1);
+  EXPECT_EQ(port.ReceivedCount(), 2u);
+}
+
+TEST_F(PtyPort, RenamingAnOpenPortReopensIt) {
+  PtyPair other;
+  ASSERT_TRUE(other.Ok());
+  other.PointComAt(kPort + 1);
+  port.SetPortNumber(kPort + 1);
+  EXPECT_EQ(port.IsOpen(), 1);
+  const unsigned char b = 0x33;
+  EXPECT_EQ(port.Write(&b, 1), 1);
+  EXPECT_EQ(other.Read(1, 2000), Bytes{0x33});
+  // The first device is free again.
+  CComPort first;
+  first.SetPortNumber(kPort);
+  EXPECT_EQ(first.Open(), 1);
+}
+
+// Operations on a port that never opened.
+TEST(ClosedPort, EveryOperationAnswersAtOnce) {
+  setenv("COM42", "/nonexistent/serial-device", 1);
+  for (PortFlavour flavour : {PortFlavour::Dovremik, PortFlavour::Quarnel}) {
+    CComPort port(flavour);
+    port.SetPortNumber(42);
+    EXPECT_EQ(port.Open(), 0);
+    EXPECT_EQ(port.IsOpen(), 0);
+    const unsigned char b[3] = {1, 2, 3};
+    unsigned char t[3];
+    EXPECT_EQ(port.Write(b, 3), 0);
+    EXPECT_EQ(port.TakeReceived(t, 3), 0);
+    EXPECT_EQ(port.ReceivedCount(), 0u);
+    EXPECT_EQ(port.GetDsr(), 0);
+    EXPECT_EQ(port.ApplySettings(), -1);
+    port.SetDtr(1);
+    port.SetRts(1);
+    port.SendBreak(1);
+    port.Purge();
+    port.SetTimeouts(8000, 300);
+    port.Close();
+
+    // WaitReceive on a closed port waits out its time.
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.WaitReceive(t, 1, 60), 0);
+    EXPECT_GE(ElapsedMs(start), 55);
+  }
+}
+
+TEST(ClosedPort, SettersOnlyStoreAndRatesAreChecked) {
+  struct Case {
+    PortFlavour flavour;
+    int rate;
+    int result;
+    int speedAfter;
+  };
+  const Case cases[] = {
+      {PortFlavour::Dovremik, 150, -1, 9600},     {PortFlavour::Dovremik, 115200, 0, 115200},
+      {PortFlavour::Dovremik, 57600, 0, 57600},   {PortFlavour::Dovremik, 110, 0, 110},
+      {PortFlavour::Dovremik, 0, -1, 9600},       {PortFlavour::Dovremik, -9600, -1, 9600},
+      {PortFlavour::Quarnel, 115200, -1, 9600},   {PortFlavour::Quarnel, 57600, -1, 9600},
+      {PortFlavour::Quarnel, 38400, 0, 38400},    {PortFlavour::Quarnel, 300, 0, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    CComPort port(c.flavour);
+    EXPECT_EQ(port.GetBaudRate(), 9600);
+    EXPECT_EQ(port.SetBaudRate(c.rate), c.result);
+    EXPECT_EQ(port.GetBaudRate(), c.speedAfter);
+  }
+
+  CComPort port(PortFlavour::Quarnel);
+  EXPECT_EQ(port.GetHandshake(), 1);
+  port.SetHandshake(7);  // no range check
+  EXPECT_EQ(port.GetHandshake(), 7);
+}
+
+TEST(ClosedPort, PortNumbersBuildTheName) {
+  struct Case {
+    PortFlavour flavour;
+    int n;
+    const char* name;
+  };
+  const Case cases[] = {
+      {PortFlavour::Dovremik, 0, "COM1"},        {PortFlavour::Dovremik, 100, "COM1"},
+      {PortFlavour::Dovremik, 99, "COM99"},      {PortFlavour::Dovremik, 12, "COM12"},
+      {PortFlavour::Dovremik, -3, "COM1"},       {PortFlavour::Quarnel, 12, "\\\\.\\COM12"},
+      {PortFlavour::Quarnel, 100, "\\\\.\\COM1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    CComPort port(c.flavour);
+    port.SetPortNumber(c.n);
+    EXPECT_EQ(port.GetPortName(), c.name);
+  }
+}
+
+}  // namespace
