@@ -1,0 +1,15 @@
+#pragma once
+// The table library's public headers.
+#include "dbf/close4.h"
+#include "dbf/context4.h"
+#include "dbf/conv4.h"
+#include "dbf/date4.h"
+#include "dbf/error4.h"
+#include "dbf/field4.h"
+#include "dbf/file4.h"
+#include "dbf/index4.h"
+#include "dbf/list4.h"
+#include "dbf/mem4.h"
+#include "dbf/name4.h"
+#include "dbf/record4.h"
+#include "dbf/table4.h"
