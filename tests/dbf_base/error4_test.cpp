@@ -1,0 +1,98 @@
+#include "dbf/context4.h"
+#include "dbf/error4.h"
+#include "tests/dbf_base/reporter_standin.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+TEST(ErrorTable, RowsInOrderWithTheirTexts) {
+  const db4error_row expected[] = {
+      {-20, "Zakladanie suboru"},          {-60, "Otvaranie suboru"},
+      {-70, "Citanie zo suboru"},          {-100, "Nastavenie pozicie v subore"},
+      {-120, "Zapisovanie do suboru"},     {-10, "Zatvaranie suboru"},
+      {-80, "Zrusenie suboru"},            {-50, "Uzamkynanie suboru"},
+      {-110, "Uvolnovanie suboru"},        {-30, "Urcovanie dlzky suboru"},
+      {-40, "Nastavovanie dlzky suboru"},  {-90, "Premenovavanie suboru"},
+      {-200, "Subor nie je datovy subor"}, {-230, "Dlzka vety je velmi velka"},
+      {-210, "Nezname meno pola"},         {-220, "Neznamy typ pola"},
+      {-310, "Nekorektny indexovy subor"}, {-300, "Tag Entry Missing"},
+      {-340, "Chyba jedinecneho kluca"},   {-330, "Nazov subindexu sa nenasiel"},
+      {-400, "Ocakavala sa ciarka alebo zatvorky"},
+      {-410, "Vyraz nie je kompletny"},    {-420, "Nazov datoveho suboru nenajdeny"},
+      {-430, "Nespravny pocet parametrov"},
+      {-440, "Preplnenie pri vyhodnocovani vyrazu"},
+      {-450, "Chyba prava zatvorka"},      {-460, "Typ sub-vyrazu je nespravny"},
+      {-470, "Neznama funkcia"},           {-480, "Neznamy operator"},
+      {-490, "Neznama hodnota"},           {-500, "Neukonceny retazec"},
+      {-920, "Malo pamati"},               {-910, "Neocakavana informacia"},
+      {-930, "Neprepokladany parameter"},  {-950, "Neocakavany vysledok"},
+  };
+  size_t i = 0;
+  for (const db4error_row& row : expected) {
+    SCOPED_TRACE(row.code);
+    ASSERT_NE(db4error_table[i].text, nullptr);
+    EXPECT_EQ(db4error_table[i].code, row.code);
+    EXPECT_STREQ(db4error_table[i].text, row.text);
+    EXPECT_STREQ(db4error_text(row.code), row.text);
+    ++i;
+  }
+  EXPECT_EQ(db4error_table[i].code, 0);
+  EXPECT_EQ(db4error_table[i].text, nullptr);
+  EXPECT_EQ(db4error_text(-999), nullptr);
+  EXPECT_EQ(db4error_text(0), nullptr);
+}
+
+TEST(ErrorMessages, DefaultBoxAndExitTexts) {
+  struct Case {
+    int code;
+    std::vector<const char*> texts;
+    std::string box;
+    std::string exit;
+  } cases[] = {
+      {-20, {"File Name:", "JOB_P.DBF"}, "Error #:  -20\nZakladanie suboru\nFile Name:\nJOB_P.DBF\n",
+       "Error #:  -20; Zakladanie suboru; File Name:; JOB_P.DBF; "},
+      {-999, {"a"}, "Error #: -999\na\n", "Error #: -999; a; "},
+      {-920, {}, "Error #: -920\nMalo pamati\n", "Error #: -920; Malo pamati; "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(db4box_message(c.code, c.texts), c.box);
+    EXPECT_EQ(db4exit_message(c.code, c.texts), c.exit);
+  }
+}
+
+TEST(ErrorMessages, TextThatWouldPassTheLimitEndsTheList) {
+  // "Error #: -999\n" is 14 characters; a text of 239 brings 14 + 239 + 3 = 256.
+  const std::string fits(239, 'x');
+  const std::string too_long(240, 'y');
+  EXPECT_EQ(db4box_message(-999, {fits.c_str(), "z"}).size(), 14u + 240u);
+  const std::string message = db4box_message(-999, {too_long.c_str(), "z"});
+  EXPECT_EQ(message, "Error #: -999\n");  // the later, shorter text is dropped too
+}
+
+TEST(ErrorContext, ReportBoxAndSetError) {
+  db4context context{};
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(db4report_box(&context, -20, "File Name:", "X.DBF", nullptr), -20);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error #:  -20\nZakladanie suboru\nFile Name:\nX.DBF\n");
+  EXPECT_EQ(context.error_code, -20);
+
+  context.error_code = -60;
+  EXPECT_EQ(db4set_error(&context, 0), -60);
+  EXPECT_EQ(context.error_code, 0);
+}
+
+TEST(ErrorContext, ExitPaths) {
+  db4context context{};
+  db4exit_on_error(&context);  // no error: nothing happens
+  context.error_code = -10;
+  EXPECT_EXIT(db4exit_on_error(&context), ::testing::ExitedWithCode(EXIT_FAILURE), "Exiting Application.");
+  EXPECT_EXIT(db4report_exit(-920, nullptr), ::testing::ExitedWithCode(EXIT_FAILURE),
+              "Error #: -920; Malo pamati; ");
+}
+
+}  // namespace

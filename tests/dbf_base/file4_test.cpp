@@ -1,0 +1,336 @@
+#include "dbf/context4.h"
+#include "dbf/error4.h"
+#include "dbf/file4.h"
+#include "tests/dbf_base/reporter_standin.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory and a context with the start switches.
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "dbf_files_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    context.report_open_failure = 1;
+    context.report_create_failure = 1;
+    context.keep_existing_files = 1;
+    reported_errors().clear();
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+
+  std::string path(const char* name) const { return (dir / name).string(); }
+
+  void write_file(const char* name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+
+  std::string read_file(const std::string& name) const {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path dir;
+  db4context context{};
+};
+
+TEST_F(Files, OpenMissingFileByReportSwitch) {
+  const std::string missing = path("MISSING.DBF");
+  db4file file;
+  EXPECT_EQ(disk4open(&file, &context, missing.c_str(), 0), e4open);
+  EXPECT_EQ(context.error_code, e4open);
+  EXPECT_EQ(reported_errors().back(), (reported_error{false, e4open, {"File Name:", missing}}));
+  EXPECT_EQ(disk4is_open(&file), 0);
+
+  context.error_code = 0;
+  context.report_open_failure = 0;
+  reported_errors().clear();
+  EXPECT_EQ(disk4open(&file, &context, missing.c_str(), 0), r4not_opened);
+  EXPECT_EQ(context.error_code, r4not_opened);
+  EXPECT_TRUE(reported_errors().empty());
+
+  // The next open starts from 0 again.
+  write_file("THERE.DBF", "x");
+  const std::string there = path("THERE.DBF");
+  EXPECT_EQ(disk4open(&file, &context, there.c_str(), 1), 0);
+  EXPECT_EQ(context.error_code, 0);
+  EXPECT_NE(file.name, there.c_str());  // the layer's own copy
+  EXPECT_STREQ(file.name, there.c_str());
+  EXPECT_EQ(disk4close(&file), 0);
+  EXPECT_EQ(file.handle, -1);
+}
+
+TEST_F(Files, CreateKeepsOrEmptiesExistingFiles) {
+  write_file("OLD.DBF", "old contents");
+  const std::string old_name = path("OLD.DBF");
+  db4file file;
+  EXPECT_EQ(disk4create(&file, &context, old_name.c_str(), 0), e4create);
+  EXPECT_EQ(reported_errors().back(), (reported_error{false, e4create, {"File Name:", old_name}}));
+  EXPECT_EQ(read_file(old_name), "old contents");
+
+  context.error_code = 0;
+  context.report_create_failure = 0;
+  EXPECT_EQ(disk4create(&file, &context, old_name.c_str(), 0), r4not_created);
+  EXPECT_EQ(context.error_code, r4not_created);
+
+  context.keep_existing_files = 0;
+  EXPECT_EQ(disk4create(&file, &context, old_name.c_str(), 0), 0);
+  EXPECT_EQ(context.error_code, 0);
+  EXPECT_EQ(disk4length(&file), 0);
+  EXPECT_EQ(disk4close(&file), 0);
+
+  const std::string nowhere = path("no/such/dir.dbf");
+  EXPECT_EQ(disk4create(&file, &context, nowhere.c_str(), 0), r4not_created);
+}
+
+TEST_F(Files, ReadsAtOffsetsAndShortReads) {
+  write_file("DATA.BIN", "0123456789");
+  const std::string name = path("DATA.BIN");
+  db4file file;
+  ASSERT_EQ(disk4open(&file, &context, name.c_str(), 0), 0);
+  EXPECT_EQ(disk4length(&file), 10);
+
+  char buffer[16] = {};
+  EXPECT_EQ(disk4read_exact(&file, 2, buffer, 3), 0);
+  EXPECT_EQ(std::string(buffer, 3), "234");
+  EXPECT_EQ(disk4read(&file, 8, buffer, 5), 2);  // a short read is no error
+  EXPECT_EQ(disk4read(&file, 20, buffer, 5), 0);
+  EXPECT_TRUE(reported_errors().empty());
+
+  EXPECT_EQ(disk4read_exact(&file, 8, buffer, 5), e4read);
+  EXPECT_EQ(reported_errors().back(), (reported_error{false, e4read, {"File Name:", name}}));
+  EXPECT_EQ(context.error_code, e4read);
+
+  // While the context is in error nothing touches the file, but close still closes.
+  reported_errors().clear();
+  EXPECT_EQ(disk4read(&file, 0, buffer, 5), e4pending);
+  EXPECT_EQ(disk4read_exact(&file, 0, buffer, 5), e4pending);
+  EXPECT_EQ(disk4write(&file, 0, "zz", 2), e4pending);
+  EXPECT_EQ(disk4length(&file), e4pending);
+  EXPECT_EQ(disk4set_length(&file, 0), e4pending);
+  EXPECT_EQ(disk4lock(&file, 0, 1), e4pending);
+  EXPECT_EQ(disk4unlock(&file, 0, 1), e4pending);
+  db4file other;
+  EXPECT_EQ(disk4open(&other, &context, name.c_str(), 0), e4pending);
+  EXPECT_EQ(disk4create(&other, &context, path("NEW").c_str(), 0), e4pending);
+  EXPECT_FALSE(fs::exists(path("NEW")));
+  EXPECT_TRUE(reported_errors().empty());
+  EXPECT_EQ(disk4close(&file), e4pending);
+  EXPECT_EQ(file.handle, -1);
+  EXPECT_EQ(read_file(name), "0123456789");
+  EXPECT_EQ(disk4close(&file), e4pending);  // already closed: nothing happens
+}
+
+TEST_F(Files, WritesLengthAndDeleteOnClose) {
+  const std::string name = path("OUT.BIN");
+  db4file file;
+  ASSERT_EQ(disk4create(&file, &context, name.c_str(), 1), 0);
+  EXPECT_EQ(disk4write(&file, 4, "abc", 3), 0);
+  EXPECT_EQ(disk4length(&file), 7);
+  EXPECT_EQ(disk4set_length(&file, 10), 0);
+  EXPECT_EQ(disk4lock(&file, 0, 10), 0);
+  EXPECT_EQ(disk4unlock(&file, 0, 10), 0);
+  EXPECT_EQ(disk4set_length(&file, -1), e4set_length);
+  EXPECT_EQ(reported_errors().back(), (reported_error{false, e4set_length, {"File Name:", name}}));
+  context.error_code = 0;
+  EXPECT_EQ(disk4close(&file), 0);
+  EXPECT_EQ(read_file(name), std::string("\0\0\0\0abc\0\0\0", 10));
+
+  ASSERT_EQ(disk4open(&file, &context, name.c_str(), 0), 0);
+  file.delete_on_close = 1;
+  EXPECT_EQ(disk4close(&file), 0);
+  EXPECT_FALSE(fs::exists(name));
+}
+
+TEST_F(Files, ReadOnlyFileCannotBeOpenedOrWritten) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+  write_file("RO.DBF", "abc");
+  const std::string name = path("RO.DBF");
+  fs::permissions(name, fs::perms::owner_read | fs::perms::group_read);
+  db4file file;
+  EXPECT_EQ(disk4open(&file, &context, name.c_str(), 0), e4open);
+  context.error_code = 0;
+  context.keep_existing_files = 0;
+  EXPECT_EQ(disk4create(&file, &context, name.c_str(), 0), e4create);
+  EXPECT_EQ(read_file(name), "abc");
+}
+
+TEST_F(Files, WriteFailureIsReportedWithTheNameOnly) {
+  // A descriptor open for reading only stands in for a file that refuses writes.
+  write_file("W.BIN", "abc");
+  const std::string name = path("W.BIN");
+  db4file file;
+  disk4clear(&file, &context);
+  file.name = name.c_str();
+  file.handle = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(file.handle, 0);
+  EXPECT_EQ(disk4write(&file, 0, "x", 1), e4write);
+  EXPECT_EQ(reported_errors().back(), (reported_error{false, e4write, {name}}));
+  context.error_code = 0;
+
+  char buffer[1024];
+  db4writer writer;
+  disk4writer_init(&writer, &file, 0, buffer, sizeof buffer);
+  EXPECT_EQ(disk4writer_write(&writer, "abc", 3), 0);
+  EXPECT_EQ(disk4writer_flush(&writer), e4write);
+  EXPECT_EQ(disk4close(&file), e4pending);
+}
+
+TEST_F(Files, WriterChunksEndOnKilobyteBoundaries) {
+  const std::string name = path("CHUNKS.BIN");
+  db4file file;
+  ASSERT_EQ(disk4create(&file, &context, name.c_str(), 0), 0);
+  char buffer[2048];
+  db4writer writer;
+  disk4writer_init(&writer, &file, 100, buffer, sizeof buffer);
+  EXPECT_EQ(writer.size, 2048);
+  EXPECT_EQ(writer.chunk, 1948);
+
+  // Every byte tells its offset; 1948 + 2048 + 4 bytes in pieces of 7.
+  std::string expected(100, '\0');
+  std::vector<int32_t> positions;
+  for (int offset = 100; offset < 100 + 1948 + 2048 + 4; offset += 7) {
+    char piece[7];
+    for (int i = 0; i < 7; ++i) piece[i] = static_cast<char>((offset + i) % 251);
+    ASSERT_EQ(disk4writer_write(&writer, piece, 7), 0);
+    expected.append(piece, 7);
+    if (positions.empty() || positions.back() != writer.position) positions.push_back(writer.position);
+  }
+  EXPECT_EQ(positions, (std::vector<int32_t>{100, 2048, 4096}));
+  EXPECT_EQ(disk4writer_repeat(&writer, 1300, 'r'), 0);
+  expected.append(1300, 'r');
+  EXPECT_EQ(disk4writer_flush(&writer), 0);
+  EXPECT_EQ(disk4close(&file), 0);
+  EXPECT_EQ(read_file(name), expected);
+}
+
+TEST_F(Files, BufferSizesKeepWholeKilobytes) {
+  db4file file;
+  disk4clear(&file, &context);
+  char buffer[8];
+  struct Case {
+    int32_t given, usable;
+  } cases[] = {{5000, 4096}, {2048, 2048}, {65535, 64512}, {65536, 0}, {1023, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    db4reader reader;
+    disk4reader_init(&reader, &file, 0, buffer, c.given);
+    EXPECT_EQ(reader.size, c.usable);
+    EXPECT_EQ(reader.buffer != nullptr, c.usable > 0);  // less than 1024: unbuffered
+    db4writer writer;
+    disk4writer_init(&writer, &file, 0, buffer, c.given);
+    EXPECT_EQ(writer.size, c.usable);
+    EXPECT_EQ(writer.buffer != nullptr, c.usable > 0);
+  }
+}
+
+TEST_F(Files, ReaderHandsOutTheFileInAnyPieces) {
+  std::string content;
+  for (int i = 0; i < 5000; ++i) content += static_cast<char>(i % 253);
+  write_file("IN.BIN", content);
+  const std::string name = path("IN.BIN");
+  db4file file;
+  ASSERT_EQ(disk4open(&file, &context, name.c_str(), 0), 0);
+
+  for (int32_t start : {0, 100, 1024}) {
+    for (int32_t piece : {1, 7, 1000, 3000}) {
+      for (bool buffered : {true, false}) {
+        SCOPED_TRACE(std::to_string(start) + "/" + std::to_string(piece) + (buffered ? " buffered" : ""));
+        char buffer[2048];
+        db4reader reader;
+        disk4reader_init(&reader, &file, start, buffered ? buffer : nullptr, 2048);
+        if (buffered) {
+          EXPECT_EQ(reader.next_transfer, 2048 - start % 1024);
+        }
+        std::string got;
+        std::vector<char> part(static_cast<size_t>(piece));
+        for (;;) {
+          const int32_t n = disk4reader_read(&reader, part.data(), piece);
+          got.append(part.data(), static_cast<size_t>(n));
+          if (n < piece) break;
+        }
+        EXPECT_EQ(got, content.substr(static_cast<size_t>(start)));
+      }
+    }
+  }
+  char rest[64];
+  db4reader reader;
+  char buffer[1024];
+  disk4reader_init(&reader, &file, 4990, buffer, sizeof buffer);
+  EXPECT_EQ(disk4reader_read_exact(&reader, rest, 10), 0);
+  EXPECT_TRUE(reported_errors().empty());
+  EXPECT_EQ(disk4reader_read_exact(&reader, rest, 1), e4read);
+  EXPECT_EQ(reported_errors().back(), (reported_error{false, e4read, {"File Name:", name}}));
+  context.error_code = 0;
+  EXPECT_EQ(disk4close(&file), 0);
+}
+
+TEST_F(Files, TemporaryFileIsNewAndDeletedOnClose) {
+  const fs::path before = fs::current_path();
+  fs::current_path(dir);
+  char name[13];
+  db4file file;
+  ASSERT_EQ(disk4temp(&file, &context, name, 1), 0);
+  EXPECT_EQ(std::strlen(name), 12u);
+  EXPECT_EQ(std::string(name, 4), "TEMP");
+  EXPECT_EQ(std::string(name + 8), ".TMP");
+  EXPECT_EQ(file.name, name);
+  EXPECT_EQ(context.report_create_failure, 1);  // restored
+
+  // A second one never empties the first, whatever the create switches say.
+  context.keep_existing_files = 0;
+  ASSERT_EQ(disk4write(&file, 0, "keep", 4), 0);
+  db4file second;
+  ASSERT_EQ(disk4temp(&second, &context, nullptr, 0), 0);
+  EXPECT_STRNE(second.name, name);
+  EXPECT_EQ(second.name_owned, 1);
+  EXPECT_EQ(read_file(name), "keep");
+  const std::string second_name = second.name;
+
+  EXPECT_EQ(disk4close(&file), 0);
+  EXPECT_FALSE(fs::exists(dir / name));
+  EXPECT_EQ(disk4close(&second), 0);
+  EXPECT_TRUE(fs::exists(dir / second_name));
+
+  context.error_code = -60;
+  EXPECT_EQ(disk4temp(&file, &context, name, 1), e4pending);
+  fs::current_path(before);
+}
+
+TEST_F(Files, ReplacePutsTheOtherFileInPlace) {
+  write_file("MAIN.DBF", "main");
+  write_file("WORK.TMP", "replacement");
+  const std::string main_name = path("MAIN.DBF");
+  const std::string work_name = path("WORK.TMP");
+  db4file file, other;
+  ASSERT_EQ(disk4open(&file, &context, main_name.c_str(), 0), 0);
+  ASSERT_EQ(disk4open(&other, &context, work_name.c_str(), 1), 0);
+  EXPECT_EQ(disk4replace(&file, &other), 0);
+  EXPECT_EQ(file.name, main_name.c_str());
+  EXPECT_EQ(disk4is_open(&file), 1);
+  EXPECT_EQ(disk4length(&file), 11);
+  EXPECT_FALSE(fs::exists(work_name));
+  EXPECT_EQ(disk4close(&file), 0);
+  EXPECT_EQ(read_file(main_name), "replacement");
+  EXPECT_TRUE(reported_errors().empty());
+}
+
+}  // namespace
