@@ -166,6 +166,16 @@ std::vector<Command> DovremikSim::Commands() const {
   return out;
 }
 
+Bytes DovremikSim::Received() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return received_;
+}
+
+void DovremikSim::Inject(const Bytes& bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  WriteRaw(bytes);
+}
+
 unsigned DovremikSim::Now() const { return MonotonicMs() - startMs_; }
 
 void DovremikSim::Serve() {
@@ -188,6 +198,7 @@ void DovremikSim::Serve() {
     }
     std::lock_guard<std::mutex> lock(mutex_);
     unsigned now = Now();
+    received_.insert(received_.end(), buf, buf + got);
     for (ssize_t i = 0; i < got; ++i) Feed(buf[i], now);
   }
 }
@@ -277,6 +288,7 @@ void DovremikSim::OnPacket(uint8_t type, const Bytes& data, bool sumOk) {
       }
       if (phase_ == Phase::ReadAccepted) {
         next_ = 0;
+        phase_ = Phase::Sending;
         Answer([this] { SendBlock(); });
       } else {
         phase_ = Phase::Idle;

@@ -121,6 +121,10 @@ class DovremikSim {
   std::vector<LoggedPacket> LogOfType(uint8_t type) const;
   // Commands received, in order.
   std::vector<Command> Commands() const;
+  // Every byte received, as it came.
+  Bytes Received() const;
+  // Sends bytes now, unasked (a late answer, line noise).
+  void Inject(const Bytes& bytes);
 
   // Set before Start, or through Change.
   RegisterState state;
@@ -148,6 +152,7 @@ class DovremikSim {
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
   std::vector<LoggedPacket> log_;
+  Bytes received_;
   unsigned startMs_ = 0;
 
   // Receive state.

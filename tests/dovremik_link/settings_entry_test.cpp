@@ -1,0 +1,162 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/dovremik_link/link_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+// A scratch directory as the current directory; the program's own
+// directory is a second one.
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dovremik-ini-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    fs::create_directory(dir_ / "exe");
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    savedExeIni_ = ExeIniPath;
+    ExeIniPath = (dir_ / "exe" / "dovremik.ini").string();
+    JobStatus = 0;
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    ExeIniPath = savedExeIni_;
+    std::error_code ec;
+    fs::permissions(dir_ / "dovremik.ini", fs::perms::owner_all, ec);
+    fs::remove_all(dir_, ec);
+    JobStatus = 0;
+  }
+
+  fs::path dir_;
+  fs::path old_;
+  std::string savedExeIni_;
+};
+
+struct IniCase {
+  const char* what;
+  const char* before;
+  int code;
+  const char* after;
+};
+
+const IniCase IniCases[] = {
+    {"section added at the end", "01=15\n", 75, "01=15\n[Setup]\n0=75\n"},
+    {"last line without its line end", "01=15", 75, "01=15\n[Setup]\n0=75\n"},
+    {"entry replaced in place, line ends kept",
+     "01=15\r\n[Setup]\r\nfoo=1\r\n0=12\r\n[Other]\r\n0=3\r\n", 75,
+     "01=15\r\n[Setup]\r\nfoo=1\r\n0=75\r\n[Other]\r\n0=3\r\n"},
+    {"entry added after the section's last line", "[Setup]\nA=1\n\n[Next]\nB=2\n", 7,
+     "[Setup]\nA=1\n0=7\n\n[Next]\nB=2\n"},
+    {"section and key found whatever their case and blanks", "[ setup ]\r\n 0 = 12 \r\n", 0,
+     "[ setup ]\r\n0=0\r\n"},
+    {"a comment is no entry", "[Setup]\n;0=75\n", 75, "[Setup]\n;0=75\n0=75\n"},
+    {"the key of another section does not count", "[Other]\n0=75\n", 75,
+     "[Other]\n0=75\n[Setup]\n0=75\n"},
+    {"same value: nothing changes", "; mine\n[Setup]\n0 = 75\n", 75, "; mine\n[Setup]\n0 = 75\n"},
+};
+
+class IniEditTest : public SettingsFileTest, public ::testing::WithParamInterface<IniCase> {};
+
+TEST_P(IniEditTest, EditsOnlyTheSetupEntry) {
+  const IniCase& c = GetParam();
+  WriteFile("dovremik.ini", c.before);
+  StoreModelType(c.code);
+  EXPECT_EQ(ReadFile("dovremik.ini"), c.after);
+  EXPECT_EQ(JobStatus, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, IniEditTest, ::testing::ValuesIn(IniCases));
+
+TEST_F(SettingsFileTest, FileIsNotRewrittenWhenTheValueIsThere) {
+  WriteFile("dovremik.ini", "[Setup]\n0=75\n");
+  struct stat before {};
+  ASSERT_EQ(stat("dovremik.ini", &before), 0);
+  StoreModelType(75);
+  struct stat after {};
+  ASSERT_EQ(stat("dovremik.ini", &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  StoreModelType(76);
+  ASSERT_EQ(stat("dovremik.ini", &after), 0);
+  EXPECT_NE(before.st_ino, after.st_ino);
+  EXPECT_EQ(ReadFile("dovremik.ini"), "[Setup]\n0=76\n");
+}
+
+TEST_F(SettingsFileTest, FileFoundInTheProgramDirectoryOrByAnotherCase) {
+  WriteFile(dir_ / "exe" / "dovremik.ini", "01=15\n");
+  StoreModelType(3);
+  EXPECT_EQ(ReadFile(dir_ / "exe" / "dovremik.ini"), "01=15\n[Setup]\n0=3\n");
+  WriteFile("DOVREMIK.INI", "01=15\r\n");
+  StoreModelType(4);
+  EXPECT_EQ(ReadFile("DOVREMIK.INI"), "01=15\r\n[Setup]\r\n0=4\r\n");
+  EXPECT_EQ(ReadFile(dir_ / "exe" / "dovremik.ini"), "01=15\n[Setup]\n0=3\n");
+}
+
+TEST_F(SettingsFileTest, UnwritableFileKeepsItsEntryAndTheJobGoesOn) {
+  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+  WriteFile("dovremik.ini", "[Setup]\n0=1\n");
+  fs::permissions("dovremik.ini", fs::perms::owner_read);
+  StoreModelType(75);
+  EXPECT_EQ(ReadFile("dovremik.ini"), "[Setup]\n0=1\n");
+  EXPECT_EQ(JobStatus, 0);
+}
+
+TEST_F(SettingsFileTest, MissingFileIsNotCreated) {
+  StoreModelType(75);
+  EXPECT_FALSE(fs::exists("dovremik.ini"));
+  EXPECT_FALSE(fs::exists(dir_ / "exe" / "dovremik.ini"));
+  EXPECT_EQ(JobStatus, 0);
+}
+
+struct TaxTableCase {
+  const char* text;
+  int status;
+  double expect[8];
+};
+
+const TaxTableCase TaxTables[] = {
+    {"20,10,0", 0, {-1, 20, 10, 0, 5, 5, 5, 5}},
+    {"20,,10", 0, {-1, 20, 0, 10, 5, 5, 5, 5}},
+    {"19.5", 0, {-1, 19.5, 5, 5, 5, 5, 5, 5}},
+    {"20,10,", 0, {-1, 20, 10, 5, 5, 5, 5, 5}},
+    {"1,2,3,4,5,6,7,8", 0, {-1, 1, 2, 3, 4, 5, 6, 7}},
+    {"20,100", 235, {-1, 20, 100, 5, 5, 5, 5, 5}},
+    {"-1", 235, {-1, -1, 5, 5, 5, 5, 5, 5}},
+};
+
+TEST(TaxTable, ParsesTheSetting) {
+  for (const TaxTableCase& c : TaxTables) {
+    std::string text = c.text;
+    char* saved = Setting("TAXTABLE").text;
+    Setting("TAXTABLE").text = text.data();
+    double rates[8] = {-1, 5, 5, 5, 5, 5, 5, 5};
+    JobStatus = 0;
+    EXPECT_EQ(ParseTaxTable(rates, 7), c.status == 0) << c.text;
+    EXPECT_EQ(JobStatus, c.status) << c.text;
+    for (int i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(rates[i], c.expect[i]) << c.text << " " << i;
+    Setting("TAXTABLE").text = saved;
+  }
+  JobStatus = 0;
+}
+
+}  // namespace
