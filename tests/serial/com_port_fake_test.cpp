@@ -25,6 +25,16 @@ bool WaitBuffered(CComPort& port, unsigned n, int ms = 3000) {
   return true;
 }
 
+// Open waits for one of the two workers only; the other follows at once.
+template <class Port>
+bool BothRunning(const Port& port) {
+  for (int i = 0; i < 2000; ++i) {
+    if (port.EventThreadState() == 1 && port.ReaderThreadState() == 1) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
 Bytes Pattern(unsigned n) {
   Bytes b(n);
   for (unsigned i = 0; i < n; ++i) b[i] = static_cast<unsigned char>(i ^ (i >> 8));
@@ -275,8 +285,7 @@ TEST(FakePort, ModemLines) {
 TEST(FakePort, CloseEndsBothWorkers) {
   FakePort port;
   ASSERT_EQ(port.Open(), 1);
-  EXPECT_EQ(port.EventThreadState(), 1);
-  EXPECT_EQ(port.ReaderThreadState(), 1);
+  EXPECT_TRUE(BothRunning(port));
   port.Close();
   EXPECT_EQ(port.EventThreadState(), -1);
   EXPECT_EQ(port.ReaderThreadState(), -1);
@@ -285,7 +294,7 @@ TEST(FakePort, CloseEndsBothWorkers) {
   EXPECT_NE(std::find(ev.begin(), ev.end(), "wake"), ev.end());
   port.Close();  // closed: nothing
   ASSERT_EQ(port.Open(), 1);
-  EXPECT_EQ(port.ReaderThreadState(), 1);
+  EXPECT_TRUE(BothRunning(port));
 }
 
 // A burst is taken in passes of at most 256 bytes and never beyond the

@@ -31,6 +31,16 @@ bool WaitBuffered(CComPort& port, unsigned n, int ms = 3000) {
   return true;
 }
 
+// Open waits for one of the two workers only; the other follows at once.
+template <class Port>
+bool BothRunning(const Port& port) {
+  for (int i = 0; i < 2000; ++i) {
+    if (port.EventThreadState() == 1 && port.ReaderThreadState() == 1) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
 Bytes Pattern(unsigned n) {
   Bytes b(n);
   for (unsigned i = 0; i < n; ++i) b[i] = static_cast<unsigned char>(i * 7 + i / 256);
@@ -171,8 +181,7 @@ TEST_F(PtyPort, BurstArrivesCompleteThroughAFullBuffer) {
 }
 
 TEST_F(PtyPort, CloseReturnsPromptlyWhileTheReaderWaits) {
-  EXPECT_EQ(port.EventThreadState(), 1);
-  EXPECT_EQ(port.ReaderThreadState(), 1);
+  EXPECT_TRUE(BothRunning(port));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));  // reader now blocked
 
   auto start = std::chrono::steady_clock::now();
@@ -184,7 +193,7 @@ TEST_F(PtyPort, CloseReturnsPromptlyWhileTheReaderWaits) {
 
   // A later open makes new workers on the same device.
   ASSERT_EQ(port.Open(), 1);
-  EXPECT_EQ(port.ReaderThreadState(), 1);
+  EXPECT_TRUE(BothRunning(port));
   ASSERT_TRUE(pty.Write(Bytes{7}));
   EXPECT_TRUE(WaitBuffered(port, 1));
 }
@@ -195,27 +204,78 @@ double ProcessCpuMs() {
   return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
-TEST_F(PtyPort, HangUpOfTheOtherSideDoesNotSpin) {
-  ASSERT_TRUE(pty.Write(Bytes{1, 2, 3}));
-  ASSERT_TRUE(WaitBuffered(port, 3));
-  pty.HangUp();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+// The workers wait or back off in every state where nothing can be read: a
+// spinning loop would burn about the whole wall time.
+TEST_F(PtyPort, WorkersDoNotSpinWhileNothingCanBeRead) {
+  struct Case {
+    const char* state;
+    void (*enter)(PtyPair&, CComPort&);
+    unsigned buffered;
+  };
+  const Case cases[] = {
+      {"line quiet", [](PtyPair&, CComPort&) {}, 0},
+      {"buffer full",
+       [](PtyPair& pty, CComPort& port) {
+         ASSERT_TRUE(pty.Write(Pattern(2100)));
+         ASSERT_TRUE(WaitBuffered(port, 2048));
+       },
+       2048},
+      {"other side hung up",
+       [](PtyPair& pty, CComPort& port) {
+         port.Purge();
+         ASSERT_TRUE(pty.Write(Bytes{1, 2, 3}));
+         ASSERT_TRUE(WaitBuffered(port, 3));
+         pty.HangUp();
+       },
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    c.enter(pty, port);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
-  double cpu = ProcessCpuMs();
-  auto start = std::chrono::steady_clock::now();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  double used = ProcessCpuMs() - cpu;
-  long long wall = ElapsedMs(start);
-  // A spinning worker would burn about the whole wall time.
-  EXPECT_LT(used, wall * 0.3) << "cpu " << used << " ms in " << wall << " ms";
+    double cpu = ProcessCpuMs();
+    auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    double used = ProcessCpuMs() - cpu;
+    long long wall = ElapsedMs(start);
+    EXPECT_LT(used, wall * 0.1) << "cpu " << used << " ms in " << wall << " ms";
+    EXPECT_EQ(port.ReceivedCount(), c.buffered);
+  }
 
-  // The bytes that came before stay; writes fail quietly; close is prompt.
-  EXPECT_EQ(port.ReceivedCount(), 3u);
+  // After the hang-up: writes fail quietly, close is prompt.
   const unsigned char b = 0x42;
   EXPECT_LE(port.Write(&b, 1), 1);
-  start = std::chrono::steady_clock::now();
+  auto start = std::chrono::steady_clock::now();
   port.Close();
   EXPECT_LT(ElapsedMs(start), 1000);
+}
+
+// The second program's line settings: a pseudo-terminal has no parity, which
+// is no failure.
+TEST(PtyQuarnel, SevenBitsEvenParityOpenAndCarryBytes) {
+  PtyPair pty;
+  ASSERT_TRUE(pty.Ok()) << pty.Error();
+  pty.PointComAt(kPort);
+  CComPort port(PortFlavour::Quarnel);
+  port.SetPortNumber(kPort);
+  port.SetDataBits(7);
+  port.SetParity('E');
+  EXPECT_EQ(port.SetBaudRate(9600), 0);
+  port.SetHandshake(2);
+  ASSERT_EQ(port.Open(), 1);
+  port.SetTimeouts(8000, 300);
+  EXPECT_EQ(port.ApplySettings(), 0);
+  EXPECT_NE(port.GetDsr(), 0);  // no modem lines: DSR reads as on
+
+  const unsigned char enq = 0x05;
+  EXPECT_EQ(port.Write(&enq, 1), 1);
+  EXPECT_EQ(pty.Read(1, 2000), Bytes{0x05});
+  ASSERT_TRUE(pty.Write(Bytes{0x06}));
+  unsigned char got = 0;
+  for (int i = 0; i < 500 && port.TakeReceived(&got, 1) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(got, 0x06);
 }
 
 TEST_F(PtyPort, SecondOpenOfTheSameDeviceFails) {
