@@ -195,7 +195,8 @@ TEST_F(LinkTest, WriteEndsWithStatus0WhateverTheEndAnswer) {
   EndCommand(cmd, 0);
   EXPECT_EQ(JobStatus, 0);
   sim.Stop();
-  EXPECT_EQ(sim.state.written[0x05], (sim::Bytes{7, 8, 9}));
+  const std::vector<sim::Bytes> expected{sim::Bytes{7, 8, 9}};
+  EXPECT_EQ(sim.state.written[0x05], expected);
 }
 
 TEST_F(LinkTest, AbortIsNeverReset) {
