@@ -1,5 +1,8 @@
 #include "serial/com_io.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "frame/timing.h"
 #include "platform/clock.h"
 #include "serial/com_port_impl.h"
@@ -44,7 +47,10 @@ int TComIoThread::Write(const unsigned char* bytes, int n) {
     }
     port_->SetRts(1);
   }
-  int timeout = -1;
-  if (p.writeMultiplier != 0 || p.writeConstant != 0) timeout = p.writeMultiplier * n + p.writeConstant;
+  int timeout = -1;  // no write time-out set: no limit
+  if (p.writeMultiplier != 0 || p.writeConstant != 0) {
+    long long ms = (long long)p.writeMultiplier * n + p.writeConstant;
+    timeout = int(std::clamp(ms, 0LL, (long long)INT_MAX));
+  }
   return device_->Write(bytes, n, timeout);
 }
