@@ -27,7 +27,7 @@ std::string long_text(int32_t value, int width) {
   return out.substr(1, places);
 }
 
-TEST(DoubleToText, WorkedValues) {
+TEST(BaseDoubleToText, WorkedValues) {
   struct Case {
     double value;
     int width, decimals;
@@ -52,7 +52,7 @@ TEST(DoubleToText, WorkedValues) {
   }
 }
 
-TEST(DoubleToText, NonFiniteIsStarsAndNoWidthWritesNothing) {
+TEST(BaseDoubleToText, NonFiniteIsStarsAndNoWidthWritesNothing) {
   for (double value : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                        std::numeric_limits<double>::quiet_NaN()})
     EXPECT_EQ(double_text(value, 5, 2), "*****");
@@ -60,7 +60,7 @@ TEST(DoubleToText, NonFiniteIsStarsAndNoWidthWritesNothing) {
   EXPECT_EQ(double_text(5, -3, 2), "");
 }
 
-TEST(LongToText, WorkedValues) {
+TEST(BaseLongToText, WorkedValues) {
   struct Case {
     int32_t value;
     int width;
@@ -77,7 +77,7 @@ TEST(LongToText, WorkedValues) {
   }
 }
 
-TEST(TextToNumber, WholeNumbers) {
+TEST(BaseTextToNumber, WholeNumbers) {
   struct Case {
     const char* text;
     int length;
@@ -98,7 +98,7 @@ TEST(TextToNumber, WholeNumbers) {
   EXPECT_EQ(conv4text_to_long(long_text.c_str(), static_cast<int>(long_text.size())), 4);
 }
 
-TEST(TextToNumber, DecimalOnlyWhateverTheLocale) {
+TEST(BaseTextToNumber, DecimalOnlyWhateverTheLocale) {
   // A locale with a decimal comma must not change the reading.
   const char* comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
   struct Case {
@@ -123,7 +123,7 @@ TEST(TextToNumber, DecimalOnlyWhateverTheLocale) {
   if (comma) std::setlocale(LC_NUMERIC, "C");
 }
 
-TEST(DoubleToLong, Saturates) {
+TEST(BaseDoubleToLong, Saturates) {
   EXPECT_EQ(conv4double_to_long(1e100), INT32_MAX);
   EXPECT_EQ(conv4double_to_long(-1e100), INT32_MIN);
   EXPECT_EQ(conv4double_to_long(std::numeric_limits<double>::quiet_NaN()), 0);
@@ -131,7 +131,7 @@ TEST(DoubleToLong, Saturates) {
   EXPECT_EQ(conv4double_to_long(2147483646.5), 2147483646);
 }
 
-TEST(Texts, TrimAndCase) {
+TEST(BaseTexts, TrimAndCase) {
   char ab[] = {'A', 'B', ' ', ' '};
   conv4trim(ab, 4);
   EXPECT_STREQ(ab, "AB");
@@ -150,7 +150,7 @@ TEST(Texts, TrimAndCase) {
   EXPECT_STREQ(text, "\x9Elt\xFD k\xF4\xF2 \x9A\x9D \xF7 \xDF");
 }
 
-TEST(Texts, PictureMapping) {
+TEST(BaseTexts, PictureMapping) {
   struct Case {
     const char* picture;
     const char* result;

@@ -14,7 +14,7 @@ std::string to_text(int32_t day_number) {
   return std::string(out, 8);
 }
 
-TEST(Dates, DayNumbersBothWays) {
+TEST(BaseDates, DayNumbersBothWays) {
   struct Case {
     const char* date;
     int32_t day_number;
@@ -31,7 +31,7 @@ TEST(Dates, DayNumbersBothWays) {
   EXPECT_EQ(day4from_ccyymmdd("00000101"), 1721425 - 364);  // year 0 is accepted
 }
 
-TEST(Dates, BlankAndInvalid) {
+TEST(BaseDates, BlankAndInvalid) {
   struct Case {
     const char* date;
     int32_t day_number;
@@ -58,7 +58,7 @@ TEST(Dates, BlankAndInvalid) {
   EXPECT_EQ(conv4double_to_long(day4to_double("        ")), INT32_MAX);
 }
 
-TEST(Dates, DayOfYearAndBack) {
+TEST(BaseDates, DayOfYearAndBack) {
   struct Case {
     int year, month, day, day_of_year;
   } cases[] = {
@@ -82,7 +82,7 @@ TEST(Dates, DayOfYearAndBack) {
   EXPECT_EQ(day4days_before_year(2001), 730485);
 }
 
-TEST(Dates, PartsAndNames) {
+TEST(BaseDates, PartsAndNames) {
   EXPECT_EQ(day4year("20111212"), 2011);
   EXPECT_EQ(day4month("20111212"), 12);
   EXPECT_EQ(day4day("20111205"), 5);
@@ -94,7 +94,7 @@ TEST(Dates, PartsAndNames) {
   EXPECT_STREQ(day4month_name("20111305"), "");
 }
 
-TEST(Dates, FormatByPicture) {
+TEST(BaseDates, FormatByPicture) {
   struct Case {
     const char* date;
     const char* picture;
@@ -119,7 +119,7 @@ TEST(Dates, FormatByPicture) {
   }
 }
 
-TEST(Dates, ParseByPicture) {
+TEST(BaseDates, ParseByPicture) {
   struct Case {
     const char* text;
     const char* picture;
@@ -139,7 +139,7 @@ TEST(Dates, ParseByPicture) {
   }
 }
 
-TEST(Dates, TodayAndTimeTexts) {
+TEST(BaseDates, TodayAndTimeTexts) {
   std::tm when{};
   when.tm_year = 2000 - 1900;
   when.tm_mon = 2;

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(ErrorTable, RowsInOrderWithTheirTexts) {
+TEST(BaseErrorTable, RowsInOrderWithTheirTexts) {
   const db4error_row expected[] = {
       {-20, "Zakladanie suboru"},          {-60, "Otvaranie suboru"},
       {-70, "Citanie zo suboru"},          {-100, "Nastavenie pozicie v subore"},
@@ -46,7 +46,7 @@ TEST(ErrorTable, RowsInOrderWithTheirTexts) {
   EXPECT_EQ(db4error_text(0), nullptr);
 }
 
-TEST(ErrorMessages, DefaultBoxAndExitTexts) {
+TEST(BaseErrorMessages, DefaultBoxAndExitTexts) {
   struct Case {
     int code;
     std::vector<const char*> texts;
@@ -65,7 +65,7 @@ TEST(ErrorMessages, DefaultBoxAndExitTexts) {
   }
 }
 
-TEST(ErrorMessages, TextThatWouldPassTheLimitEndsTheList) {
+TEST(BaseErrorMessages, TextThatWouldPassTheLimitEndsTheList) {
   // "Error #: -999\n" is 14 characters; a text of 239 brings 14 + 239 + 3 = 256.
   const std::string fits(239, 'x');
   const std::string too_long(240, 'y');
@@ -74,7 +74,7 @@ TEST(ErrorMessages, TextThatWouldPassTheLimitEndsTheList) {
   EXPECT_EQ(message, "Error #: -999\n");  // the later, shorter text is dropped too
 }
 
-TEST(ErrorContext, ReportBoxAndSetError) {
+TEST(BaseErrorContext, ReportBoxAndSetError) {
   db4context context{};
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(db4report_box(&context, -20, "File Name:", "X.DBF", nullptr), -20);
@@ -86,7 +86,7 @@ TEST(ErrorContext, ReportBoxAndSetError) {
   EXPECT_EQ(context.error_code, 0);
 }
 
-TEST(ErrorContext, ExitPaths) {
+TEST(BaseErrorContext, ExitPaths) {
   db4context context{};
   db4exit_on_error(&context);  // no error: nothing happens
   context.error_code = -10;

@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh directory and a context with the start switches.
-class Files : public ::testing::Test {
+class BaseFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "dbf_files_XXXXXX").string();
@@ -52,7 +52,7 @@ class Files : public ::testing::Test {
   db4context context{};
 };
 
-TEST_F(Files, OpenMissingFileByReportSwitch) {
+TEST_F(BaseFiles, OpenMissingFileByReportSwitch) {
   const std::string missing = path("MISSING.DBF");
   db4file file;
   EXPECT_EQ(disk4open(&file, &context, missing.c_str(), 0), e4open);
@@ -78,7 +78,7 @@ TEST_F(Files, OpenMissingFileByReportSwitch) {
   EXPECT_EQ(file.handle, -1);
 }
 
-TEST_F(Files, CreateKeepsOrEmptiesExistingFiles) {
+TEST_F(BaseFiles, CreateKeepsOrEmptiesExistingFiles) {
   write_file("OLD.DBF", "old contents");
   const std::string old_name = path("OLD.DBF");
   db4file file;
@@ -101,7 +101,7 @@ TEST_F(Files, CreateKeepsOrEmptiesExistingFiles) {
   EXPECT_EQ(disk4create(&file, &context, nowhere.c_str(), 0), r4not_created);
 }
 
-TEST_F(Files, ReadsAtOffsetsAndShortReads) {
+TEST_F(BaseFiles, ReadsAtOffsetsAndShortReads) {
   write_file("DATA.BIN", "0123456789");
   const std::string name = path("DATA.BIN");
   db4file file;
@@ -139,7 +139,7 @@ TEST_F(Files, ReadsAtOffsetsAndShortReads) {
   EXPECT_EQ(disk4close(&file), e4pending);  // already closed: nothing happens
 }
 
-TEST_F(Files, WritesLengthAndDeleteOnClose) {
+TEST_F(BaseFiles, WritesLengthAndDeleteOnClose) {
   const std::string name = path("OUT.BIN");
   db4file file;
   ASSERT_EQ(disk4create(&file, &context, name.c_str(), 1), 0);
@@ -160,7 +160,7 @@ TEST_F(Files, WritesLengthAndDeleteOnClose) {
   EXPECT_FALSE(fs::exists(name));
 }
 
-TEST_F(Files, ReadOnlyFileCannotBeOpenedOrWritten) {
+TEST_F(BaseFiles, ReadOnlyFileCannotBeOpenedOrWritten) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
   write_file("RO.DBF", "abc");
   const std::string name = path("RO.DBF");
@@ -173,7 +173,7 @@ TEST_F(Files, ReadOnlyFileCannotBeOpenedOrWritten) {
   EXPECT_EQ(read_file(name), "abc");
 }
 
-TEST_F(Files, WriteFailureIsReportedWithTheNameOnly) {
+TEST_F(BaseFiles, WriteFailureIsReportedWithTheNameOnly) {
   // A descriptor open for reading only stands in for a file that refuses writes.
   write_file("W.BIN", "abc");
   const std::string name = path("W.BIN");
@@ -194,7 +194,7 @@ TEST_F(Files, WriteFailureIsReportedWithTheNameOnly) {
   EXPECT_EQ(disk4close(&file), e4pending);
 }
 
-TEST_F(Files, WriterChunksEndOnKilobyteBoundaries) {
+TEST_F(BaseFiles, WriterChunksEndOnKilobyteBoundaries) {
   const std::string name = path("CHUNKS.BIN");
   db4file file;
   ASSERT_EQ(disk4create(&file, &context, name.c_str(), 0), 0);
@@ -222,7 +222,7 @@ TEST_F(Files, WriterChunksEndOnKilobyteBoundaries) {
   EXPECT_EQ(read_file(name), expected);
 }
 
-TEST_F(Files, BufferSizesKeepWholeKilobytes) {
+TEST_F(BaseFiles, BufferSizesKeepWholeKilobytes) {
   db4file file;
   disk4clear(&file, &context);
   char buffer[8];
@@ -242,7 +242,7 @@ TEST_F(Files, BufferSizesKeepWholeKilobytes) {
   }
 }
 
-TEST_F(Files, ReaderHandsOutTheFileInAnyPieces) {
+TEST_F(BaseFiles, ReaderHandsOutTheFileInAnyPieces) {
   std::string content;
   for (int i = 0; i < 5000; ++i) content += static_cast<char>(i % 253);
   write_file("IN.BIN", content);
@@ -283,7 +283,7 @@ TEST_F(Files, ReaderHandsOutTheFileInAnyPieces) {
   EXPECT_EQ(disk4close(&file), 0);
 }
 
-TEST_F(Files, TemporaryFileIsNewAndDeletedOnClose) {
+TEST_F(BaseFiles, TemporaryFileIsNewAndDeletedOnClose) {
   const fs::path before = fs::current_path();
   fs::current_path(dir);
   char name[13];
@@ -315,7 +315,7 @@ TEST_F(Files, TemporaryFileIsNewAndDeletedOnClose) {
   fs::current_path(before);
 }
 
-TEST_F(Files, ReplacePutsTheOtherFileInPlace) {
+TEST_F(BaseFiles, ReplacePutsTheOtherFileInPlace) {
   write_file("MAIN.DBF", "main");
   write_file("WORK.TMP", "replacement");
   const std::string main_name = path("MAIN.DBF");

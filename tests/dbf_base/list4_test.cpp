@@ -26,7 +26,7 @@ std::string walk(const db4list& list) {
   return forward;
 }
 
-TEST(Ring, EmptyListGivesNull) {
+TEST(BaseRing, EmptyListGivesNull) {
   db4list list{};
   EXPECT_EQ(ring4first(&list), nullptr);
   EXPECT_EQ(ring4last(&list), nullptr);
@@ -36,7 +36,7 @@ TEST(Ring, EmptyListGivesNull) {
   EXPECT_EQ(list.count, 0);
 }
 
-TEST(Ring, AppendWalkAndPop) {
+TEST(BaseRing, AppendWalkAndPop) {
   Item a{{}, 'A'}, b{{}, 'B'}, c{{}, 'C'};
   db4list list{};
   ring4append(&list, &a);
@@ -51,7 +51,7 @@ TEST(Ring, AppendWalkAndPop) {
   EXPECT_EQ(walk(list), "AB");
 }
 
-TEST(Ring, InsertBeforeFirstAndAfterLast) {
+TEST(BaseRing, InsertBeforeFirstAndAfterLast) {
   Item a{{}, 'A'}, b{{}, 'B'}, x{{}, 'X'}, y{{}, 'Y'}, z{{}, 'Z'};
   db4list list{};
   ring4insert_before(&list, nullptr, &a);  // empty: the anchor is not looked at
@@ -67,7 +67,7 @@ TEST(Ring, InsertBeforeFirstAndAfterLast) {
   EXPECT_EQ(ring4last(&list), &y);
 }
 
-TEST(Ring, RemoveMovesSelectionAndLast) {
+TEST(BaseRing, RemoveMovesSelectionAndLast) {
   Item a{{}, 'A'}, b{{}, 'B'}, c{{}, 'C'};
   db4list list{};
   for (Item* item : {&a, &b, &c}) ring4append(&list, item);

@@ -10,7 +10,7 @@
 
 namespace {
 
-class Pools : public ::testing::Test {
+class BasePools : public ::testing::Test {
  protected:
   void SetUp() override {
     pool4reset_lists();
@@ -19,7 +19,7 @@ class Pools : public ::testing::Test {
   void TearDown() override { pool4free_all(); }
 };
 
-TEST(Heap, BlocksAreZeroAlignedAndReleased) {
+TEST(BaseHeap, BlocksAreZeroAlignedAndReleased) {
   reported_errors().clear();
   for (int size : {0, 1, 17, 4096}) {
     auto* block = static_cast<unsigned char*>(heap4alloc(size));
@@ -33,7 +33,7 @@ TEST(Heap, BlocksAreZeroAlignedAndReleased) {
   EXPECT_TRUE(reported_errors().empty());
 }
 
-TEST(Heap, ReleasingWhatIsNotABlockIsTheMemoryError) {
+TEST(BaseHeap, ReleasingWhatIsNotABlockIsTheMemoryError) {
   reported_errors().clear();
   alignas(std::max_align_t) char local[64] = {};
   char* block = static_cast<char*>(heap4alloc(32));
@@ -47,7 +47,7 @@ TEST(Heap, ReleasingWhatIsNotABlockIsTheMemoryError) {
   for (const reported_error& report : reported_errors()) EXPECT_EQ(report, memory_error);
 }
 
-TEST_F(Pools, SharedPoolRaisesCountsAndLivesUntilLastRelease) {
+TEST_F(BasePools, SharedPoolRaisesCountsAndLivesUntilLastRelease) {
   db4pool* first = pool4create(3, 40, 2, 0);
   ASSERT_NE(first, nullptr);
   db4pool* second = pool4create(5, 40, 1, 0);
@@ -68,7 +68,7 @@ TEST_F(Pools, SharedPoolRaisesCountsAndLivesUntilLastRelease) {
   EXPECT_EQ(pool4create(1, 8, 1, 0), first);  // the released descriptor is reused
 }
 
-TEST_F(Pools, PrivatePoolsAreNeverShared) {
+TEST_F(BasePools, PrivatePoolsAreNeverShared) {
   db4pool* mine = pool4create(2, 24, 2, 1);
   EXPECT_EQ(mine->use_count, -1);
   db4pool* other = pool4create(2, 24, 2, 1);
@@ -80,7 +80,7 @@ TEST_F(Pools, PrivatePoolsAreNeverShared) {
   EXPECT_EQ(pool4live_pools.count, 2);
 }
 
-TEST_F(Pools, ChunksOfStartThenExpandCount) {
+TEST_F(BasePools, ChunksOfStartThenExpandCount) {
   db4pool* pool = pool4create(5, 48, 5, 0);
   std::set<void*> units;
   void* previous = nullptr;
@@ -106,7 +106,7 @@ TEST_F(Pools, ChunksOfStartThenExpandCount) {
   for (int i = 0; i < 48; ++i) ASSERT_EQ(again[i], 0);
 }
 
-TEST_F(Pools, EleventhPoolTakesASecondDescriptorBlock) {
+TEST_F(BasePools, EleventhPoolTakesASecondDescriptorBlock) {
   for (int i = 1; i <= 10; ++i) ASSERT_NE(pool4create(1, 16 * i, 1, 0), nullptr);
   EXPECT_EQ(pool4descriptor_blocks.count, 1);
   EXPECT_EQ(pool4spare_descriptors.count, 0);
@@ -116,7 +116,7 @@ TEST_F(Pools, EleventhPoolTakesASecondDescriptorBlock) {
   EXPECT_EQ(pool4live_pools.count, 11);
 }
 
-TEST_F(Pools, TakeOrCreateFillsTheSlotOnce) {
+TEST_F(BasePools, TakeOrCreateFillsTheSlotOnce) {
   db4pool* slot = nullptr;
   void* unit = pool4take_or_create(&slot, 2, 32, 2, 0);
   ASSERT_NE(slot, nullptr);

@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(Names, Extension) {
+TEST(BaseNames, Extension) {
   struct Case {
     const char* name;
     const char* extension;
@@ -39,7 +39,7 @@ TEST(Names, Extension) {
   }
 }
 
-TEST(Names, ExtensionThatDoesNotFitIsSevere) {
+TEST(BaseNames, ExtensionThatDoesNotFitIsSevere) {
   reported_errors().clear();
   char buffer[10] = "ABCD";
   EXPECT_EQ(u4name_ext(buffer, 10, "DBF", 0), 0);
@@ -51,7 +51,7 @@ TEST(Names, ExtensionThatDoesNotFitIsSevere) {
   EXPECT_EQ(reported_errors()[0], (reported_error{true, e4result, {"u4name_ext()"}}));
 }
 
-TEST(Names, Piece) {
+TEST(BaseNames, Piece) {
   struct Case {
     const char* name;
     int with_path, with_extension;
@@ -75,7 +75,7 @@ TEST(Names, Piece) {
   }
 }
 
-TEST(Names, PieceOfElevenCharactersIsSevere) {
+TEST(BaseNames, PieceOfElevenCharactersIsSevere) {
   reported_errors().clear();
   char alias[11];
   EXPECT_EQ(u4name_piece(alias, 11, "/t/abcdefghij.dbf", 0, 0), 0);
@@ -87,7 +87,7 @@ TEST(Names, PieceOfElevenCharactersIsSevere) {
   EXPECT_EQ(reported_errors()[0], (reported_error{true, e4result, {"u4name_piece()"}}));
 }
 
-TEST(Strings, BoundedCopy) {
+TEST(BaseStrings, BoundedCopy) {
   char out[11];
   EXPECT_EQ(u4copy_bounded(out, "ABCDEFGHIJKL", 11), 10);
   EXPECT_STREQ(out, "ABCDEFGHIJ");
@@ -97,7 +97,7 @@ TEST(Strings, BoundedCopy) {
   EXPECT_STREQ(out, "");
 }
 
-TEST(Strings, GrowBufferKeepsContent) {
+TEST(BaseStrings, GrowBufferKeepsContent) {
   char* buffer = nullptr;
   int size = 0;
   ASSERT_EQ(u4grow_buffer(nullptr, &buffer, &size, 4), 0);
@@ -110,7 +110,7 @@ TEST(Strings, GrowBufferKeepsContent) {
   heap4free(buffer);
 }
 
-TEST(Strings, SmallHelpers) {
+TEST(BaseStrings, SmallHelpers) {
   unsigned char today[3];
   u4today_bytes(today);
   EXPECT_LT(today[0], 100);
