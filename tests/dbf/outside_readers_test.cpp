@@ -1,0 +1,1 @@
+#include "tests/dbf/table_fixture.h"

@@ -1,0 +1,286 @@
+#include "tests/dbf/table_fixture.h"
+#include <cstring>
+
+namespace {
+
+const db4field_info plu_fields[] = {
+    {"KOD", 'N', 6, 0}, {"NAZOV", 'C', 12, 0}, {"CENA", 'N', 9, 2}, {nullptr, 0, 0, 0}};
+
+void Append(db4table* table, int code, const char* name, double price) {
+  tbl4new_record(table, 0);
+  fld4put_long(tbl4field_at(table, 1), code);
+  fld4put_text(tbl4field_at(table, 2), name);
+  fld4put_double(tbl4field_at(table, 3), price);
+  ASSERT_EQ(tbl4write_new_record(table), 0);
+}
+
+int32_t Code(db4table* table) { return fld4get_long(tbl4field_at(table, 1)); }
+
+}  // namespace
+
+class RecordTest : public TableTest {
+ protected:
+  db4table* MakeTable(int records) {
+    db4table* table = tbl4create(&context, Path("plu").c_str(), plu_fields, nullptr);
+    EXPECT_NE(table, nullptr);
+    tbl4blank_record(table);
+    for (int i = 1; i <= records; ++i) Append(table, i * 10, "POLOZKA", i * 1.5);
+    return table;
+  }
+};
+
+TEST_F(RecordTest, AppendCloseAndReopen) {
+  db4table* table = MakeTable(0);
+  Append(table, 1, "CHLIEB", 1.29);
+  Append(table, 2, "MLIEKO", 0.85);
+  EXPECT_EQ(tbl4current_record(table), 2);
+  EXPECT_EQ(tbl4record_count(table), 2);
+  ASSERT_EQ(tbl4close(table), 0);
+
+  const auto bytes = ReadBytes(Path("PLU.DBF"));
+  const int header_length = 32 * 3 + 33, record_length = 1 + 6 + 12 + 9;
+  ASSERT_EQ(bytes.size(), static_cast<size_t>(header_length + 2 * record_length + 1));
+  EXPECT_EQ(bytes[4], 2);
+  EXPECT_EQ(bytes[5] | bytes[6] | bytes[7], 0);
+  EXPECT_EQ(bytes.back(), 0x1A);
+  const std::string first(reinterpret_cast<const char*>(&bytes[header_length]), record_length);
+  EXPECT_EQ(first, "      1CHLIEB           1.29");
+
+  // The header date bytes are an old date now: a close without writes must
+  // not touch them.
+  auto aged = bytes;
+  aged[1] = 99;
+  aged[2] = 1;
+  aged[3] = 2;
+  WriteBytes(Path("PLU.DBF"), aged);
+  table = tbl4open(&context, Path("plu").c_str());
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(tbl4first(table), 0);
+  EXPECT_EQ(Code(table), 1);
+  EXPECT_STREQ(fld4get_text(tbl4field_at(table, 2)), "CHLIEB      ");
+  EXPECT_DOUBLE_EQ(fld4get_double(tbl4field_at(table, 3)), 1.29);
+  ASSERT_EQ(tbl4move(table, 1), 0);
+  EXPECT_EQ(Code(table), 2);
+  EXPECT_DOUBLE_EQ(fld4get_double(tbl4field_at(table, 3)), 0.85);
+  ASSERT_EQ(tbl4close(table), 0);
+  EXPECT_EQ(ReadBytes(Path("PLU.DBF")), aged);
+}
+
+TEST_F(RecordTest, AppendOverwritesTheEndByte) {
+  db4table* table = MakeTable(3);
+  const auto before = ReadBytes(Path("PLU.DBF"));
+  Append(table, 40, "NOVA", 2);
+  const auto after = ReadBytes(Path("PLU.DBF"));
+  ASSERT_EQ(after.size(), before.size() + 28);
+  EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + static_cast<long>(before.size()) - 1),
+            std::vector<uint8_t>(before.begin(), before.end() - 1));
+  EXPECT_EQ(after[before.size() - 1], ' ');
+  EXPECT_EQ(after.back(), 0x1A);
+  EXPECT_EQ(tbl4record_count(table), 4);
+}
+
+// Each step of a walk, with the position and flags it leaves.
+TEST_F(RecordTest, NavigationStates) {
+  struct Step {
+    const char* what;
+    int (*op)(db4table*);
+    int result, current, at_beginning, at_end, code;  // code 0: blank buffer
+  };
+  const Step three[] = {
+      {"first", [](db4table* t) { return tbl4first(t); }, 0, 1, 0, 0, 10},
+      {"move 2", [](db4table* t) { return tbl4move(t, 2); }, 0, 3, 0, 0, 30},
+      {"move 1 past the end", [](db4table* t) { return tbl4move(t, 1); }, 3, 4, 0, 1, 0},
+      {"move -10 before the start", [](db4table* t) { return tbl4move(t, -10); }, 4, 1, 1, 1, 10},
+      {"move 0 re-reads", [](db4table* t) { return tbl4move(t, 0); }, 0, 1, 0, 0, 10},
+      {"last", [](db4table* t) { return tbl4last(t); }, 0, 3, 0, 0, 30},
+      {"go end", [](db4table* t) { return tbl4go_end(t); }, 3, 4, 0, 1, 0},
+      {"read 2", [](db4table* t) { return tbl4read_record(t, 2); }, 0, 2, 0, 0, 20},
+      {"read 9 is absent", [](db4table* t) { return tbl4read_record(t, 9); }, -70, 2, 0, 0, 20},
+  };
+  db4table* table = MakeTable(3);
+  ASSERT_EQ(tbl4close(table), 0);
+  table = tbl4open(&context, Path("plu").c_str());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(tbl4current_record(table), -1);
+  for (const Step& s : three) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(s.op(table), s.result);
+    EXPECT_EQ(tbl4current_record(table), s.current);
+    context.error_code = 0;
+    EXPECT_EQ(tbl4at_start(table), s.at_beginning);
+    EXPECT_EQ(tbl4at_end(table), s.at_end);
+    if (s.code) {
+      EXPECT_EQ(Code(table), s.code);
+    } else {
+      EXPECT_EQ(std::string(tbl4record_buffer(table)), std::string(28, ' '));
+    }
+  }
+}
+
+TEST_F(RecordTest, MoveByOneRightAfterOpenReadsTheFirstRecord) {
+  db4table* table = MakeTable(2);
+  tbl4close(table);
+  table = tbl4open(&context, Path("plu").c_str());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(tbl4move(table, 1), 4);
+  EXPECT_EQ(tbl4current_record(table), 1);
+  EXPECT_EQ(tbl4at_start(table), 1);
+  EXPECT_EQ(Code(table), 10);
+}
+
+TEST_F(RecordTest, EmptyTableNavigation) {
+  struct Step {
+    const char* what;
+    int (*op)(db4table*);
+    int result;
+  };
+  const Step steps[] = {
+      {"first", [](db4table* t) { return tbl4first(t); }, 3},
+      {"move 1", [](db4table* t) { return tbl4move(t, 1); }, 3},
+      {"move -1", [](db4table* t) { return tbl4move(t, -1); }, 4},
+      {"last", [](db4table* t) { return tbl4last(t); }, 3},
+  };
+  db4table* table = MakeTable(0);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(s.op(table), s.result);
+    EXPECT_EQ(tbl4current_record(table), 1);
+    EXPECT_EQ(tbl4at_start(table), 1);
+    EXPECT_EQ(tbl4at_end(table), 1);
+  }
+}
+
+TEST_F(RecordTest, ChangesAreWrittenOnLeavingARecordAndDroppedOnANewOne) {
+  db4table* table = MakeTable(3);
+  const auto before = ReadBytes(Path("PLU.DBF"));
+
+  // A new record that is never appended is dropped by the next move.
+  tbl4new_record(table, 0);
+  fld4put_long(tbl4field_at(table, 1), 999);
+  EXPECT_EQ(tbl4first(table), 0);
+  EXPECT_EQ(ReadBytes(Path("PLU.DBF")), before);
+  EXPECT_EQ(tbl4record_count(table), 3);
+
+  // A change on record 2 is written before record 3 is read.
+  ASSERT_EQ(tbl4move(table, 1), 0);
+  fld4put_long(tbl4field_at(table, 1), 222);
+  EXPECT_EQ(table->changed, 1);
+  ASSERT_EQ(tbl4move(table, 1), 0);
+  EXPECT_EQ(table->header_changed, 1);
+  EXPECT_EQ(Code(table), 30);
+  ASSERT_EQ(tbl4read_record(table, 2), 0);
+  EXPECT_EQ(Code(table), 222);
+  EXPECT_EQ(ReadBytes(Path("PLU.DBF")).size(), before.size());
+}
+
+TEST_F(RecordTest, NewRecordCopiesTheDeletionByte) {
+  db4table* table = MakeTable(1);
+  ASSERT_EQ(tbl4first(table), 0);
+  tbl4mark_deleted(table);
+  EXPECT_EQ(tbl4is_deleted(table), 1);
+  tbl4new_record(table, 0);
+  ASSERT_EQ(tbl4write_new_record(table), 0);
+  ASSERT_EQ(tbl4read_record(table, 2), 0);
+  EXPECT_EQ(tbl4is_deleted(table), 1);
+  // The mark on record 1 was a change of a record left for a new one: it
+  // was written.
+  ASSERT_EQ(tbl4read_record(table, 1), 0);
+  EXPECT_EQ(tbl4is_deleted(table), 1);
+  tbl4unmark_deleted(table);
+  EXPECT_EQ(tbl4is_deleted(table), 0);
+}
+
+TEST_F(RecordTest, AppendBlankCachesTheCountUntilARecordLock) {
+  db4table* table = MakeTable(2);
+  ASSERT_EQ(tbl4append_blank(table), 0);
+  EXPECT_EQ(tbl4current_record(table), 3);
+  EXPECT_EQ(tbl4append_locked(table), 1);
+  EXPECT_STREQ(fld4get_text(tbl4field_at(table, 2)), "            ");
+  // Another writer grows the file: the cached count does not see it.
+  auto bytes = ReadBytes(Path("PLU.DBF"));
+  bytes.insert(bytes.end() - 1, 28, ' ');
+  WriteBytes(Path("PLU.DBF"), bytes);
+  EXPECT_EQ(tbl4record_count(table), 3);
+  ASSERT_EQ(tbl4read_record(table, 1), 0);  // takes a record lock
+  EXPECT_EQ(tbl4append_locked(table), 0);
+  EXPECT_EQ(tbl4record_count(table), 4);
+}
+
+TEST_F(RecordTest, RecordCountComesFromTheFileLength) {
+  db4table* table = MakeTable(3);
+  tbl4close(table);
+  auto bytes = ReadBytes(Path("PLU.DBF"));
+  struct Case {
+    const char* what;
+    size_t length;
+    int count;
+  };
+  const Case cases[] = {
+      {"whole file", bytes.size(), 3},
+      {"no end byte", bytes.size() - 1, 3},
+      {"cut in the last record", bytes.size() - 10, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(Path("PLU.DBF"), std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(c.length)));
+    table = tbl4open(&context, Path("plu").c_str());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(tbl4record_count(table), c.count);
+    int walked = 0;
+    for (int r = tbl4first(table); r == 0; r = tbl4move(table, 1)) ++walked;
+    EXPECT_EQ(walked, c.count);
+    tbl4close(table);
+  }
+}
+
+TEST_F(RecordTest, RecordLocksKeepOnlyTheLastOne) {
+  db4table* table = MakeTable(6);
+  ASSERT_EQ(tbl4lock_record(table, 3), 0);
+  ASSERT_EQ(tbl4lock_record(table, 5), 0);
+  EXPECT_EQ(table->locked_count, 1);
+  EXPECT_EQ(tbl4record_locked(table, 3), 0);
+  EXPECT_EQ(tbl4record_locked(table, 5), 1);
+  const int32_t group[] = {1, 2, 4};
+  ASSERT_EQ(tbl4lock_group(table, group, 3), 0);
+  EXPECT_EQ(tbl4record_locked(table, 4), 1);
+  EXPECT_EQ(tbl4record_locked(table, 5), 0);
+  EXPECT_EQ(tbl4close(table), 0);
+}
+
+TEST_F(RecordTest, CloseAllClosesEveryTableAndKeepsTheCode) {
+  db4table* first = MakeTable(1);
+  ASSERT_NE(first, nullptr);
+  db4table* second = tbl4create(&context, Path("second").c_str(), plu_fields, nullptr);
+  ASSERT_NE(second, nullptr);
+  tbl4blank_record(second);
+  Append(second, 7, "SIEDEM", 7);
+  EXPECT_EQ(context.open_tables.count, 2);
+
+  context.error_code = -120;
+  EXPECT_EQ(tbl4first(first), -1);
+  EXPECT_EQ(db4close_all(&context), -1);
+  EXPECT_EQ(context.error_code, -120);
+  EXPECT_EQ(context.open_tables.count, 0);
+  // The header was still rewritten: the code is set aside during a close.
+  EXPECT_EQ(ReadBytes(Path("SECOND.DBF"))[4], 1);
+
+  context.error_code = 0;
+  EXPECT_EQ(db4close_all(&context), 0);
+}
+
+TEST_F(RecordTest, RefusedWhileTheContextHoldsAnError) {
+  db4table* table = MakeTable(2);
+  context.error_code = -60;
+  EXPECT_EQ(tbl4record_count(table), -1);
+  EXPECT_EQ(tbl4first(table), -1);
+  EXPECT_EQ(tbl4move(table, 1), -1);
+  EXPECT_EQ(tbl4write_new_record(table), -1);
+  EXPECT_EQ(tbl4field_at(table, 1), nullptr);
+  EXPECT_EQ(tbl4field_count(table), -1);
+  EXPECT_EQ(tbl4find_alias(&context, "PLU"), nullptr);
+  EXPECT_EQ(tbl4create(&context, Path("other").c_str(), plu_fields, nullptr), nullptr);
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_EQ(tbl4close(table), -60);
+  EXPECT_EQ(context.error_code, -60);
+  EXPECT_EQ(ReadBytes(Path("PLU.DBF"))[4], 2);
+}

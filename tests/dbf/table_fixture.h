@@ -1,0 +1,22 @@
+#pragma once
+#include "dbf/dbf.h"
+#include "tests/dbf/reporter_log.h"
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A fresh context and an empty directory of its own for each test.
+class TableTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
+  static std::vector<uint8_t> ReadBytes(const std::string& path);
+  static void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+  db4context context{};
+  std::filesystem::path dir;
+};
