@@ -204,7 +204,7 @@ TEST_F(BaseFiles, WriterChunksEndOnKilobyteBoundaries) {
   EXPECT_EQ(writer.size, 2048);
   EXPECT_EQ(writer.chunk, 1948);
 
-  // Every byte tells its offset; 1948 + 2048 + 4 bytes in pieces of 7.
+  // Every byte tells its offset; 1948 + 2048 + 4 bytes in parts of 7.
   std::string expected(100, '\0');
   std::vector<int32_t> positions;
   for (int offset = 100; offset < 100 + 1948 + 2048 + 4; offset += 7) {
@@ -242,7 +242,7 @@ TEST_F(BaseFiles, BufferSizesKeepWholeKilobytes) {
   }
 }
 
-TEST_F(BaseFiles, ReaderHandsOutTheFileInAnyPieces) {
+TEST_F(BaseFiles, ReaderHandsOutTheFileInAnyParts) {
   std::string content;
   for (int i = 0; i < 5000; ++i) content += static_cast<char>(i % 253);
   write_file("IN.BIN", content);

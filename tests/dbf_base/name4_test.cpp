@@ -51,7 +51,7 @@ TEST(BaseNames, ExtensionThatDoesNotFitIsSevere) {
   EXPECT_EQ(reported_errors()[0], (reported_error{true, e4result, {"u4name_ext()"}}));
 }
 
-TEST(BaseNames, Piece) {
+TEST(BaseNames, BaseNameWithPathAndExtension) {
   struct Case {
     const char* name;
     int with_path, with_extension;
@@ -75,7 +75,7 @@ TEST(BaseNames, Piece) {
   }
 }
 
-TEST(BaseNames, PieceOfElevenCharactersIsSevere) {
+TEST(BaseNames, AliasOfElevenCharactersIsSevere) {
   reported_errors().clear();
   char alias[11];
   EXPECT_EQ(u4name_piece(alias, 11, "/t/abcdefghij.dbf", 0, 0), 0);
