@@ -80,10 +80,10 @@ std::string build_message(int code, const std::vector<const char*>& texts,
   std::string message = message_head(code) + separator;
   if (const char* table_text = db4error_text(code)) message += std::string(table_text) + separator;
   for (const char* text : texts) {
-    const std::string piece(text);
+    const std::string part(text);
     // The first text that does not fit ends the list.
-    if (message.size() + piece.size() + reserve > message_limit) break;
-    message += piece + separator;
+    if (message.size() + part.size() + reserve > message_limit) break;
+    message += part + separator;
   }
   return message;
 }

@@ -349,10 +349,10 @@ int disk4writer_repeat(db4writer* writer, int32_t count, char byte) {
   std::memset(block, byte, sizeof block);
   int result = 0;
   while (count > 0) {
-    const int32_t piece = count < 512 ? count : 512;
-    result = disk4writer_write(writer, block, piece);
+    const int32_t part = count < 512 ? count : 512;
+    result = disk4writer_write(writer, block, part);
     if (result < 0) return e4pending;
-    count -= piece;
+    count -= part;
   }
   return result;
 }

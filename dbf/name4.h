@@ -12,7 +12,7 @@ struct db4context;
 int u4name_ext(char* buffer, int size, const char* extension, int replace);
 
 // Base name of `name`, with its path and/or extension when asked, upper-cased,
-// into out (size bytes).  0, or -950 after the severe report when the piece
+// into out (size bytes).  0, or -950 after the severe report when the part
 // has size characters or more (out is then unchanged).
 int u4name_piece(char* out, int size, const char* name, int with_path, int with_extension);
 

@@ -208,10 +208,10 @@ TEST_F(BaseFiles, WriterChunksEndOnKilobyteBoundaries) {
   std::string expected(100, '\0');
   std::vector<int32_t> positions;
   for (int offset = 100; offset < 100 + 1948 + 2048 + 4; offset += 7) {
-    char piece[7];
-    for (int i = 0; i < 7; ++i) piece[i] = static_cast<char>((offset + i) % 251);
-    ASSERT_EQ(disk4writer_write(&writer, piece, 7), 0);
-    expected.append(piece, 7);
+    char part[7];
+    for (int i = 0; i < 7; ++i) part[i] = static_cast<char>((offset + i) % 251);
+    ASSERT_EQ(disk4writer_write(&writer, part, 7), 0);
+    expected.append(part, 7);
     if (positions.empty() || positions.back() != writer.position) positions.push_back(writer.position);
   }
   EXPECT_EQ(positions, (std::vector<int32_t>{100, 2048, 4096}));
@@ -251,9 +251,9 @@ TEST_F(BaseFiles, ReaderHandsOutTheFileInAnyParts) {
   ASSERT_EQ(disk4open(&file, &context, name.c_str(), 0), 0);
 
   for (int32_t start : {0, 100, 1024}) {
-    for (int32_t piece : {1, 7, 1000, 3000}) {
+    for (int32_t part : {1, 7, 1000, 3000}) {
       for (bool buffered : {true, false}) {
-        SCOPED_TRACE(std::to_string(start) + "/" + std::to_string(piece) + (buffered ? " buffered" : ""));
+        SCOPED_TRACE(std::to_string(start) + "/" + std::to_string(part) + (buffered ? " buffered" : ""));
         char buffer[2048];
         db4reader reader;
         disk4reader_init(&reader, &file, start, buffered ? buffer : nullptr, 2048);
@@ -261,11 +261,11 @@ TEST_F(BaseFiles, ReaderHandsOutTheFileInAnyParts) {
           EXPECT_EQ(reader.next_transfer, 2048 - start % 1024);
         }
         std::string got;
-        std::vector<char> part(static_cast<size_t>(piece));
+        std::vector<char> chunk(static_cast<size_t>(part));
         for (;;) {
-          const int32_t n = disk4reader_read(&reader, part.data(), piece);
-          got.append(part.data(), static_cast<size_t>(n));
-          if (n < piece) break;
+          const int32_t n = disk4reader_read(&reader, chunk.data(), part);
+          got.append(chunk.data(), static_cast<size_t>(n));
+          if (n < part) break;
         }
         EXPECT_EQ(got, content.substr(static_cast<size_t>(start)));
       }

@@ -55,7 +55,7 @@ TEST(BaseNames, BaseNameWithPathAndExtension) {
   struct Case {
     const char* name;
     int with_path, with_extension;
-    const char* piece;
+    const char* part;
   } cases[] = {
       {"c:\\data\\job_p.dbf", 0, 0, "JOB_P"},
       {"c:\\data\\job_p.dbf", 1, 0, "c:\\data\\JOB_P"},
@@ -71,7 +71,7 @@ TEST(BaseNames, BaseNameWithPathAndExtension) {
     SCOPED_TRACE(c.name);
     char out[64] = "#";
     EXPECT_EQ(u4name_piece(out, sizeof out, c.name, c.with_path, c.with_extension), 0);
-    EXPECT_STREQ(out, c.piece);
+    EXPECT_STREQ(out, c.part);
   }
 }
 
