@@ -20,7 +20,7 @@ const db4field_info one_name[] = {{"NAZOV", 'C', 14, 0}, {nullptr, 0, 0, 0}};
 
 }  // namespace
 
-TEST_F(TableTest, CreatedFileHasHeaderDescriptorsAndEndBytes) {
+TEST_F(DbfTable, CreatedFileHasHeaderDescriptorsAndEndBytes) {
   db4table* table = tbl4create(&context, Path("job_p").c_str(), one_name, nullptr);
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(tbl4field_count(table), 1);
@@ -46,7 +46,7 @@ TEST_F(TableTest, CreatedFileHasHeaderDescriptorsAndEndBytes) {
   EXPECT_EQ(bytes[65], 0x1A);
 }
 
-TEST_F(TableTest, DescriptorBytesByType) {
+TEST_F(DbfTable, DescriptorBytesByType) {
   struct Case {
     db4field_info info;
     const char* stored_name;
@@ -83,7 +83,7 @@ TEST_F(TableTest, DescriptorBytesByType) {
   EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(TableTest, MemoFieldGivesVersion8BAndNoMemoFile) {
+TEST_F(DbfTable, MemoFieldGivesVersion8BAndNoMemoFile) {
   const db4field_info list[] = {{"POZN", 'M', 10, 0}, {"KOD", 'N', 4, 0}, {nullptr, 0, 0, 0}};
   db4table* table = tbl4create(&context, Path("memo").c_str(), list, nullptr);
   ASSERT_NE(table, nullptr);
@@ -96,7 +96,7 @@ TEST_F(TableTest, MemoFieldGivesVersion8BAndNoMemoFile) {
   EXPECT_EQ(tbl4close(table), 0);
 }
 
-TEST_F(TableTest, RefusedFieldListsLeaveNoFile) {
+TEST_F(DbfTable, RefusedFieldListsLeaveNoFile) {
   struct Case {
     const char* what;
     std::vector<db4field_info> fields;
@@ -127,7 +127,7 @@ TEST_F(TableTest, RefusedFieldListsLeaveNoFile) {
   }
 }
 
-TEST_F(TableTest, RefusedFieldListKeepsAnExistingFile) {
+TEST_F(DbfTable, RefusedFieldListKeepsAnExistingFile) {
   context.keep_existing_files = 0;
   db4table* table = tbl4create(&context, Path("keep").c_str(), one_name, nullptr);
   ASSERT_NE(table, nullptr);
@@ -138,7 +138,7 @@ TEST_F(TableTest, RefusedFieldListKeepsAnExistingFile) {
   EXPECT_EQ(ReadBytes(Path("KEEP.DBF")), before);
 }
 
-TEST_F(TableTest, CreateKeepsItsFailureReportSwitch) {
+TEST_F(DbfTable, CreateKeepsItsFailureReportSwitch) {
   db4table* table = tbl4create(&context, Path("one").c_str(), one_name, nullptr);
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(context.report_create_failure, 1);
@@ -156,7 +156,7 @@ TEST_F(TableTest, CreateKeepsItsFailureReportSwitch) {
   EXPECT_EQ(Reports().size(), 1u);
 }
 
-TEST_F(TableTest, ExistingJobTableIsOverwrittenWhenAllowed) {
+TEST_F(DbfTable, ExistingJobTableIsOverwrittenWhenAllowed) {
   context.keep_existing_files = 0;
   for (int round = 0; round < 2; ++round) {
     db4table* table = tbl4create(&context, Path("job_x").c_str(), one_name, nullptr);
@@ -168,7 +168,7 @@ TEST_F(TableTest, ExistingJobTableIsOverwrittenWhenAllowed) {
   EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(TableTest, WorkingNameAndAlias) {
+TEST_F(DbfTable, WorkingNameAndAlias) {
   struct Case {
     const char* given;
     const char* file;
@@ -191,7 +191,7 @@ TEST_F(TableTest, WorkingNameAndAlias) {
   EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(TableTest, FilesWithLowerCaseNamesOpenAsGiven) {
+TEST_F(DbfTable, FilesWithLowerCaseNamesOpenAsGiven) {
   db4table* table = tbl4create(&context, Path("src").c_str(), one_name, nullptr);
   ASSERT_NE(table, nullptr);
   tbl4close(table);
@@ -207,7 +207,7 @@ TEST_F(TableTest, FilesWithLowerCaseNamesOpenAsGiven) {
   EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(TableTest, FieldNamesAreFoundWhateverTheirCase) {
+TEST_F(DbfTable, FieldNamesAreFoundWhateverTheirCase) {
   const db4field_info list[] = {{"EAN_KOD", 'C', 13, 0}, {"NAZOV", 'C', 10, 0}, {nullptr, 0, 0, 0}};
   db4table* table = tbl4create(&context, Path("names").c_str(), list, nullptr);
   ASSERT_NE(table, nullptr);
@@ -248,7 +248,7 @@ TEST_F(TableTest, FieldNamesAreFoundWhateverTheirCase) {
   EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(TableTest, NullTableIsASevereError) {
+TEST_F(DbfTable, NullTableIsASevereError) {
   EXPECT_EQ(tbl4field_number(nullptr, "A"), -1);
   EXPECT_EQ(tbl4field_at(nullptr, 1), nullptr);
   ASSERT_EQ(Reports().size(), 2u);
@@ -259,7 +259,7 @@ TEST_F(TableTest, NullTableIsASevereError) {
   }
 }
 
-TEST_F(TableTest, MissingFileCodesFollowTheSwitch) {
+TEST_F(DbfTable, MissingFileCodesFollowTheSwitch) {
   EXPECT_EQ(tbl4open(&context, Path("none").c_str()), nullptr);
   EXPECT_EQ(context.error_code, e4open);
   ASSERT_EQ(Reports().size(), 1u);
@@ -285,7 +285,7 @@ TEST_F(TableTest, MissingFileCodesFollowTheSwitch) {
 
 // Damaged files: each mutation of a good two-field table, and what the open
 // reports.
-TEST_F(TableTest, DamagedHeadersAreRefusedWithTheirCodes) {
+TEST_F(DbfTable, DamagedHeadersAreRefusedWithTheirCodes) {
   const db4field_info list[] = {{"KOD", 'N', 5, 0}, {"NAZOV", 'C', 10, 0}, {nullptr, 0, 0, 0}};
   db4table* table = tbl4create(&context, Path("good").c_str(), list, nullptr);
   ASSERT_NE(table, nullptr);
@@ -326,7 +326,7 @@ TEST_F(TableTest, DamagedHeadersAreRefusedWithTheirCodes) {
   }
 }
 
-TEST_F(TableTest, AcceptedHeaderVariants) {
+TEST_F(DbfTable, AcceptedHeaderVariants) {
   const db4field_info list[] = {{"KOD", 'N', 5, 0}, {"NAZOV", 'C', 10, 0}, {nullptr, 0, 0, 0}};
   db4table* table = tbl4create(&context, Path("good").c_str(), list, nullptr);
   ASSERT_NE(table, nullptr);
@@ -359,7 +359,7 @@ TEST_F(TableTest, AcceptedHeaderVariants) {
   }
 }
 
-TEST_F(TableTest, ProductionIndexSwitchOffOpensTheTable) {
+TEST_F(DbfTable, ProductionIndexSwitchOffOpensTheTable) {
   db4table* table = tbl4create(&context, Path("idx").c_str(), one_name, nullptr);
   ASSERT_NE(table, nullptr);
   tbl4close(table);
@@ -372,7 +372,7 @@ TEST_F(TableTest, ProductionIndexSwitchOffOpensTheTable) {
   EXPECT_EQ(table->production_index_word, 1);
 }
 
-TEST_F(TableTest, TagInformationFailsTheCreateAfterTheFile) {
+TEST_F(DbfTable, TagInformationFailsTheCreateAfterTheFile) {
   const int tags = 1;
   EXPECT_EQ(tbl4create(&context, Path("tagged").c_str(), one_name, &tags), nullptr);
   EXPECT_TRUE(std::filesystem::exists(Path("TAGGED.DBF")));

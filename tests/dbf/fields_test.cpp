@@ -5,7 +5,7 @@ namespace {
 
 // A field of the wanted shape in a one-field table; the record buffer is
 // blank and unchanged when it is handed out.
-class FieldTest : public TableTest {
+class DbfFields : public DbfTable {
  protected:
   db4field* Field(char type, int16_t length, int16_t decimals) {
     if (table) tbl4close(table);
@@ -29,7 +29,7 @@ int32_t DayNumber(int y, int m, int d) {
 
 }  // namespace
 
-TEST_F(FieldTest, PutDoubleAndLong) {
+TEST_F(DbfFields, PutDoubleAndLong) {
   struct Case {
     char type;
     int16_t length, decimals;
@@ -61,7 +61,7 @@ TEST_F(FieldTest, PutDoubleAndLong) {
   }
 }
 
-TEST_F(FieldTest, ReadNumbers) {
+TEST_F(DbfFields, ReadNumbers) {
   struct Case {
     char type;
     int16_t length, decimals;
@@ -89,7 +89,7 @@ TEST_F(FieldTest, ReadNumbers) {
   }
 }
 
-TEST_F(FieldTest, Dates) {
+TEST_F(DbfFields, Dates) {
   const int32_t day = DayNumber(2011, 12, 12);
   ASSERT_GT(day, 0);
   struct Case {
@@ -126,7 +126,7 @@ TEST_F(FieldTest, Dates) {
 
 // A date field of another width, from a file made elsewhere, never spills
 // into its neighbours or past the record.
-TEST_F(FieldTest, NarrowDateFieldStaysInItsPlace) {
+TEST_F(DbfFields, NarrowDateFieldStaysInItsPlace) {
   const db4field_info list[] = {{"D", 'D', 8, 0}, {"N", 'C', 2, 0}, {nullptr, 0, 0, 0}};
   table = tbl4create(&context, Path("narrow").c_str(), list, nullptr);
   ASSERT_NE(table, nullptr);
@@ -146,7 +146,7 @@ TEST_F(FieldTest, NarrowDateFieldStaysInItsPlace) {
   EXPECT_EQ(fld4get_day_or_long(last), -1);
 }
 
-TEST_F(FieldTest, Texts) {
+TEST_F(DbfFields, Texts) {
   struct Case {
     const char* put;
     const char* stored;
@@ -178,7 +178,7 @@ TEST_F(FieldTest, Texts) {
   EXPECT_EQ(Text(field), "     ");
 }
 
-TEST_F(FieldTest, LongTextFieldGivesItsFirst256Characters) {
+TEST_F(DbfFields, LongTextFieldGivesItsFirst256Characters) {
   db4field* field = Field('C', 300, 0);
   for (int i = 0; i < 300; ++i) fld4bytes(field)[i] = static_cast<char>('A' + i % 26);
   const char* first = fld4get_text(field);
@@ -192,7 +192,7 @@ TEST_F(FieldTest, LongTextFieldGivesItsFirst256Characters) {
   EXPECT_EQ(std::string(second, 7), "KRATKY ");
 }
 
-TEST_F(FieldTest, Logical) {
+TEST_F(DbfFields, Logical) {
   db4field* field = Field('L', 1, 0);
   const std::pair<char, int> cases[] = {{'T', 1}, {'t', 1}, {'Y', 1}, {'y', 1},
                                         {'F', 0}, {'N', 0}, {' ', 0}, {'1', 0}};
@@ -207,7 +207,7 @@ TEST_F(FieldTest, Logical) {
   EXPECT_EQ(fld4table(field), table);
 }
 
-TEST_F(FieldTest, NewRecordClearsMemoReferences) {
+TEST_F(DbfFields, NewRecordClearsMemoReferences) {
   const db4field_info list[] = {{"POZN", 'M', 10, 0}, {nullptr, 0, 0, 0}};
   table = tbl4create(&context, Path("memo").c_str(), list, nullptr);
   ASSERT_NE(table, nullptr);

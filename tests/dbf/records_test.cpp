@@ -18,7 +18,7 @@ int32_t Code(db4table* table) { return fld4get_long(tbl4field_at(table, 1)); }
 
 }  // namespace
 
-class RecordTest : public TableTest {
+class DbfRecords : public DbfTable {
  protected:
   db4table* MakeTable(int records) {
     db4table* table = tbl4create(&context, Path("plu").c_str(), plu_fields, nullptr);
@@ -29,7 +29,7 @@ class RecordTest : public TableTest {
   }
 };
 
-TEST_F(RecordTest, AppendCloseAndReopen) {
+TEST_F(DbfRecords, AppendCloseAndReopen) {
   db4table* table = MakeTable(0);
   Append(table, 1, "CHLIEB", 1.29);
   Append(table, 2, "MLIEKO", 0.85);
@@ -66,7 +66,7 @@ TEST_F(RecordTest, AppendCloseAndReopen) {
   EXPECT_EQ(ReadBytes(Path("PLU.DBF")), aged);
 }
 
-TEST_F(RecordTest, AppendOverwritesTheEndByte) {
+TEST_F(DbfRecords, AppendOverwritesTheEndByte) {
   db4table* table = MakeTable(3);
   const auto before = ReadBytes(Path("PLU.DBF"));
   Append(table, 40, "NOVA", 2);
@@ -80,7 +80,7 @@ TEST_F(RecordTest, AppendOverwritesTheEndByte) {
 }
 
 // Each step of a walk, with the position and flags it leaves.
-TEST_F(RecordTest, NavigationStates) {
+TEST_F(DbfRecords, NavigationStates) {
   struct Step {
     const char* what;
     int (*op)(db4table*);
@@ -117,7 +117,7 @@ TEST_F(RecordTest, NavigationStates) {
   }
 }
 
-TEST_F(RecordTest, MoveByOneRightAfterOpenReadsTheFirstRecord) {
+TEST_F(DbfRecords, MoveByOneRightAfterOpenReadsTheFirstRecord) {
   db4table* table = MakeTable(2);
   tbl4close(table);
   table = tbl4open(&context, Path("plu").c_str());
@@ -128,7 +128,7 @@ TEST_F(RecordTest, MoveByOneRightAfterOpenReadsTheFirstRecord) {
   EXPECT_EQ(Code(table), 10);
 }
 
-TEST_F(RecordTest, EmptyTableNavigation) {
+TEST_F(DbfRecords, EmptyTableNavigation) {
   struct Step {
     const char* what;
     int (*op)(db4table*);
@@ -150,7 +150,7 @@ TEST_F(RecordTest, EmptyTableNavigation) {
   }
 }
 
-TEST_F(RecordTest, ChangesAreWrittenOnLeavingARecordAndDroppedOnANewOne) {
+TEST_F(DbfRecords, ChangesAreWrittenOnLeavingARecordAndDroppedOnANewOne) {
   db4table* table = MakeTable(3);
   const auto before = ReadBytes(Path("PLU.DBF"));
 
@@ -173,7 +173,7 @@ TEST_F(RecordTest, ChangesAreWrittenOnLeavingARecordAndDroppedOnANewOne) {
   EXPECT_EQ(ReadBytes(Path("PLU.DBF")).size(), before.size());
 }
 
-TEST_F(RecordTest, NewRecordCopiesTheDeletionByte) {
+TEST_F(DbfRecords, NewRecordCopiesTheDeletionByte) {
   db4table* table = MakeTable(1);
   ASSERT_EQ(tbl4first(table), 0);
   tbl4mark_deleted(table);
@@ -190,7 +190,7 @@ TEST_F(RecordTest, NewRecordCopiesTheDeletionByte) {
   EXPECT_EQ(tbl4is_deleted(table), 0);
 }
 
-TEST_F(RecordTest, AppendBlankCachesTheCountUntilARecordLock) {
+TEST_F(DbfRecords, AppendBlankCachesTheCountUntilARecordLock) {
   db4table* table = MakeTable(2);
   ASSERT_EQ(tbl4append_blank(table), 0);
   EXPECT_EQ(tbl4current_record(table), 3);
@@ -206,7 +206,7 @@ TEST_F(RecordTest, AppendBlankCachesTheCountUntilARecordLock) {
   EXPECT_EQ(tbl4record_count(table), 4);
 }
 
-TEST_F(RecordTest, RecordCountComesFromTheFileLength) {
+TEST_F(DbfRecords, RecordCountComesFromTheFileLength) {
   db4table* table = MakeTable(3);
   tbl4close(table);
   auto bytes = ReadBytes(Path("PLU.DBF"));
@@ -233,7 +233,7 @@ TEST_F(RecordTest, RecordCountComesFromTheFileLength) {
   }
 }
 
-TEST_F(RecordTest, RecordLocksKeepOnlyTheLastOne) {
+TEST_F(DbfRecords, RecordLocksKeepOnlyTheLastOne) {
   db4table* table = MakeTable(6);
   ASSERT_EQ(tbl4lock_record(table, 3), 0);
   ASSERT_EQ(tbl4lock_record(table, 5), 0);
@@ -247,7 +247,7 @@ TEST_F(RecordTest, RecordLocksKeepOnlyTheLastOne) {
   EXPECT_EQ(tbl4close(table), 0);
 }
 
-TEST_F(RecordTest, CloseAllClosesEveryTableAndKeepsTheCode) {
+TEST_F(DbfRecords, CloseAllClosesEveryTableAndKeepsTheCode) {
   db4table* first = MakeTable(1);
   ASSERT_NE(first, nullptr);
   db4table* second = tbl4create(&context, Path("second").c_str(), plu_fields, nullptr);
@@ -268,7 +268,7 @@ TEST_F(RecordTest, CloseAllClosesEveryTableAndKeepsTheCode) {
   EXPECT_EQ(db4close_all(&context), 0);
 }
 
-TEST_F(RecordTest, RefusedWhileTheContextHoldsAnError) {
+TEST_F(DbfRecords, RefusedWhileTheContextHoldsAnError) {
   db4table* table = MakeTable(2);
   context.error_code = -60;
   EXPECT_EQ(tbl4record_count(table), -1);

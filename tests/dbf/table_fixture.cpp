@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-void TableTest::SetUp() {
+void DbfTable::SetUp() {
   std::string pattern = (std::filesystem::temp_directory_path() / "dbftest-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   dir = pattern;
@@ -11,18 +11,18 @@ void TableTest::SetUp() {
   Reports().clear();
 }
 
-void TableTest::TearDown() {
+void DbfTable::TearDown() {
   db4close_all(&context);
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
 }
 
-std::vector<uint8_t> TableTest::ReadBytes(const std::string& path) {
+std::vector<uint8_t> DbfTable::ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void TableTest::WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+void DbfTable::WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }

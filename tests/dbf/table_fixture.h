@@ -8,7 +8,7 @@
 #include <vector>
 
 // A fresh context and an empty directory of its own for each test.
-class TableTest : public ::testing::Test {
+class DbfTable : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
