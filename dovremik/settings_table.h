@@ -5,7 +5,11 @@
 
 // The first program's settings: CODEPAGE ... ERRFILE, then the register line
 // row (named by LoadSettings after the register number), then the end row.
+// ProgramSettings points here from static initialisation on.
 extern SettingEntry Settings[];
+
+// Index of the register line row: the rows before it are the listed keys.
+constexpr int RegisterRowIndex = 19;
 
 // The row of a key that the table holds (CODEPAGE, BREAK, #TYP, ...).
 SettingEntry& Setting(const char* key);
@@ -15,7 +19,12 @@ SettingEntry& RegisterLine();
 
 // The program's directory followed by "dovremik.ini": the second place where
 // the settings file is looked for and where the model code is stored.
+// LoadSettings fills it from GetExeDirectory when it is still empty.
 extern std::string ExeIniPath;
+
+// Stores the user's decimal separator as the first character of TEXTDECS's
+// default text (the window's creation calls it).
+void SetDecimalSeparatorDefault(char separator);
 
 // Fills Settings from the settings file, then from the /KEY=value arguments:
 // 0, 231 (no file), 235 (bad argument), 232 (register line unset).

@@ -12,11 +12,16 @@ void WriteOutput(const char* text);
 // the bar and drops the number.
 void ShowPercent(int percent);
 
+// The text in front of the number in ShowPercent's caption ("dovremik " by
+// default); a program without a percentage caption never needs it.
+void SetPercentCaptionPrefix(const std::string& prefix);
+
 // What the front ends show.  The form logic owns the state; the window or the
 // headless front end reads it after each change.
 const std::vector<std::string>& MemoLines();  // oldest first, 1250 text
 uint64_t MemoDroppedLines();                  // lines removed from the top so far
 bool MemoLastLineComplete();                  // a line feed has ended the last line
+int OutputCursorColumn();                     // cursor column after the last write
 int BarPosition();                            // 0..100
 void SetBarPosition(int position);            // clamped to 0..100
 bool BarSmooth();
@@ -27,3 +32,10 @@ void SetWindowCaption(const std::string& caption);
 // Called after every change of memo, bar or caption.
 using OutputListener = void (*)();
 void SetOutputListener(OutputListener listener);
+
+// Empty memo, cursor home, bar 0 (not smooth), caption and listener kept;
+// for tests that need a fresh terminal.
+void ResetOutput();
+
+constexpr int MemoMaxLines = 99;
+constexpr int MemoMaxColumns = 255;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 // One row of a program's settings table; a row with an empty name ends it.
 struct SettingEntry {
@@ -15,5 +16,39 @@ struct SettingEntry {
 SettingEntry* FindSetting(SettingEntry* table, const char* key);
 
 // The running program's settings table; the frame's report and close rule
-// read ERRFILE, CODEPAGE, DISPMODE and ERREXIT through it.
+// read ERRFILE, CODEPAGE, DISPMODE and ERREXIT through it.  Each program's
+// settings unit points it at its own table during static initialisation.
 extern SettingEntry* ProgramSettings;
+
+// Settings file lines and /KEY=value arguments hold at most this many
+// characters (the rest of a longer file line is dropped).
+constexpr int SettingLineLength = 127;
+
+// One line of a settings file (or an argument without its slash), changed in
+// place: 0 nothing but a comment; 1 a line of a known key (applied, or left
+// alone because the value is empty or the key was set before); -1 not a
+// setting (no '=', nothing after it, or an unknown key).
+int ParseSetting(char* line, SettingEntry* table);
+
+// True for an argument that is a /KEY=value setting rather than a path: it
+// starts with '/' and no second '/' comes before its first '=' (or its end).
+bool IsSettingArgument(const char* argument);
+
+// How a program finds and reads its settings file, and its result codes.
+struct SettingsSource {
+  SettingEntry* table;
+  SettingEntry* registerRow;  // named after the register number
+  std::string localPath;      // tried first (the name in the current directory)
+  std::string programPath;    // then this one (beside the executable); may be empty
+  int noFileCode;             // neither file opens
+  int badArgumentCode;        // a /KEY=value argument is not a setting
+  int noRegisterCode;         // the register line stayed unset
+  bool endAtCtrlZ;            // a byte 0x1A ends the file
+};
+
+// Fills the table from the settings file (each place by its exact name, then
+// by a name differing in case), then from the /KEY=value arguments of
+// argv[1..argc-1].  The first assignment of a key wins.  Returns 0 or one of
+// the source's codes.
+int LoadSettingsFrom(const SettingsSource& source, const char* registerNumber, int argc,
+                     char** argv);

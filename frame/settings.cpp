@@ -1,0 +1,111 @@
+#include "frame/settings.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "frame/text_parse.h"
+#include "platform/paths.h"
+
+SettingEntry* ProgramSettings = nullptr;
+
+namespace {
+
+// Assigned texts live until the program ends.
+char* KeepText(const char* text) {
+  static std::vector<std::unique_ptr<char[]>> kept;
+  const size_t length = std::strlen(text);
+  kept.push_back(std::make_unique<char[]>(length + 1));  // zero-filled
+  std::memcpy(kept.back().get(), text, length);
+  return kept.back().get();
+}
+
+// atol, but limited to the row's 32 bits instead of wrapping.
+int32_t TextToInt32(const char* text) {
+  const long value = std::strtol(text, nullptr, 10);
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+SettingEntry* FindSetting(SettingEntry* table, const char* key) {
+  if (!table || !key) return nullptr;
+  for (SettingEntry* row = table; row->name[0]; ++row) {
+    if (std::strncmp(row->name, key, sizeof row->name) == 0 &&
+        std::strlen(key) < sizeof row->name) {
+      return row;
+    }
+  }
+  return nullptr;
+}
+
+int ParseSetting(char* line, SettingEntry* table) {
+  char* parts[2];
+  SplitFields(line, ';', parts, 2);
+  if (!parts[0]) return 0;
+  char* text = SkipBlanks(parts[0]);
+  if (!*text) return 0;
+
+  if (SplitFields(text, '=', parts, 2) < 2) return -1;
+  char* key = parts[0];
+  char* value = parts[1];
+  for (char* p = key; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  TrimText(key, 0);
+
+  SettingEntry* row = FindSetting(table, key);
+  if (!row) return -1;
+  if (TrimText(value, 0) == 0 || row->set) return 1;
+
+  row->set = 1;
+  row->value = TextToInt32(value);
+  row->real = std::strtod(value, nullptr);
+  if (row->type == 'C') row->text = KeepText(value);
+  return 1;
+}
+
+bool IsSettingArgument(const char* argument) {
+  if (!argument || argument[0] != '/') return false;
+  for (const char* p = argument + 1; *p && *p != '='; ++p) {
+    if (*p == '/') return false;
+  }
+  return true;
+}
+
+int LoadSettingsFrom(const SettingsSource& source, const char* registerNumber, int argc,
+                     char** argv) {
+  SettingEntry* registerRow = source.registerRow;
+  if (registerRow) {
+    std::memset(registerRow->name, 0, sizeof registerRow->name);
+    if (registerNumber) {
+      registerRow->name[0] = registerNumber[0];
+      if (registerNumber[0]) registerRow->name[1] = registerNumber[1];
+    }
+  }
+
+  int handle = OpenForReading(source.localPath);
+  if (handle < 0 && !source.programPath.empty()) handle = OpenForReading(source.programPath);
+  if (handle < 0) return source.noFileCode;
+  FileHandle file(handle);
+
+  char line[SettingLineLength + 1];
+  while (ReadTextLine(file.get(), line, sizeof line, source.endAtCtrlZ) > 0) {
+    ParseSetting(line, source.table);
+  }
+
+  // Slot 0 is the program's own path, never a setting.  A longer argument
+  // is refused rather than cut: a cut path would name another file.
+  for (int i = 1; i < argc; ++i) {
+    if (!IsSettingArgument(argv[i])) continue;
+    const char* text = argv[i] + 1;
+    if (std::strlen(text) > static_cast<size_t>(SettingLineLength)) return source.badArgumentCode;
+    std::strcpy(line, text);
+    if (ParseSetting(line, source.table) < 0) return source.badArgumentCode;
+  }
+
+  return registerRow && registerRow->set ? 0 : source.noRegisterCode;
+}
