@@ -1,5 +1,18 @@
 #include "frame/job_host.h"
+#include "dbf/context4.h"
+#include "frame/output.h"
+#include "frame/table_context.h"
 
 int JobStatus = 0;
 
 void RequestAbort() { JobStatus = 216; }
+
+int CloseJob() {
+  ShowPercent(-1);
+  return db4close_all(&TableContext);
+}
+
+int AbortJob(db4context* context) {
+  JobStatus = context->error_code;
+  return CloseJob();
+}

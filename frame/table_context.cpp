@@ -1,0 +1,3 @@
+#include "frame/table_context.h"
+
+db4context TableContext{};
