@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "frame/exe_dir.h"
+#include "frame/hex.h"
+#include "frame/oem_chars.h"
+#include "platform/codepage.h"
+#include "platform/locale.h"
+#include "platform/paths.h"
+#include "temp_dir.h"
+
+namespace {
+
+struct HexToIntCase {
+  const char* text;
+  int maxChars;
+  int value;
+};
+
+TEST(HexToInt, Values) {
+  const HexToIntCase cases[] = {
+      {"  1f", 4, 0x1F},  {"  1f", 3, 0x1},   {"G1", 4, 0},        {"", 4, 0},
+      {"7fZ", 8, 0x7F},   {"abcdef", 2, 0xAB}, {"123456789", 9, 0x23456789},
+      {"FFFFFFFF", 8, -1}, {"    ", 2, 0},    {"1f", 0, 0},
+  };
+  for (const HexToIntCase& c : cases) {
+    EXPECT_EQ(HexToInt(c.text, c.maxChars), c.value) << '"' << c.text << "\" " << c.maxChars;
+  }
+}
+
+struct HexToBytesCase {
+  const char* text;
+  std::vector<unsigned char> bytes;
+};
+
+TEST(HexToBytes, RightAligned) {
+  const HexToBytesCase cases[] = {
+      {"1A2", {0x01, 0xA2}},
+      {"12345", {0x23, 0x45}},
+      {"", {0x00, 0x00}},
+      {"f", {0x00, 0x0F}},
+      {"1 2g", {0x10, 0x20}},  // blanks and other characters count as 0
+  };
+  for (const HexToBytesCase& c : cases) {
+    std::vector<unsigned char> out(c.bytes.size(), 0xEE);
+    HexToBytes(out.data(), static_cast<int>(out.size()), c.text);
+    EXPECT_EQ(out, c.bytes) << c.text;
+  }
+}
+
+TEST(BytesToHex, CaseAndNoTerminator) {
+  const unsigned char bytes[] = {0x0A, 0xFF};
+  char out[6] = "#####";
+  BytesToHex(out, bytes, 2);
+  EXPECT_STREQ(out, "0AFF#");
+  BytesToHex(out, bytes, 2, HexCase::Lower);
+  EXPECT_STREQ(out, "0aff#");
+}
+
+struct OemCase {
+  const char* letter;  // 1250 at run time
+  unsigned char oem;
+};
+
+TEST(OemChars, SlovakLetters) {
+  const OemCase cases[] = {
+      {"č", 0x9F}, {"Č", 0xAC}, {"ď", 0xD4}, {"Ď", 0xD2}, {"ľ", 0x96}, {"Ľ", 0x95},
+      {"ň", 0xE5}, {"Ň", 0xD5}, {"š", 0xE7}, {"Š", 0xE6}, {"ť", 0x9C}, {"Ť", 0x9B},
+      {"ž", 0xA7}, {"Ž", 0xA6}, {"á", 0xA0}, {"é", 0x82}, {"í", 0xA1}, {"ó", 0xA2},
+      {"ú", 0xA3}, {"ý", 0xEC}, {"ä", 0x84}, {"ô", 0x93}, {"ŕ", 0xEA}, {"ĺ", 0x92},
+  };
+  for (const OemCase& c : cases) {
+    const unsigned char ansi = static_cast<unsigned char>(c.letter[0]);
+    ASSERT_EQ(c.letter[1], '\0') << "source not compiled as 1250";
+    EXPECT_EQ(ToOemChar(ansi), c.oem) << int(ansi);
+    EXPECT_EQ(FromOemChar(c.oem), ansi) << int(c.oem);
+  }
+}
+
+TEST(OemChars, AsciiSameAndMissingBecomesQuestionMark) {
+  for (int c = 0; c < 0x80; ++c) {
+    EXPECT_EQ(ToOemChar(static_cast<unsigned char>(c)), c);
+    EXPECT_EQ(FromOemChar(static_cast<unsigned char>(c)), c);
+  }
+  EXPECT_EQ(ToOemChar(0x80), '?');    // euro sign
+  EXPECT_EQ(ToOemChar(0x81), '?');    // unused in 1250
+  EXPECT_EQ(FromOemChar(0xC9), '?');  // box drawing
+  EXPECT_EQ(ToOemChar(0xA0), 0xFF);   // no-break space
+}
+
+// Every letter that both pages hold survives the round trip.
+TEST(OemChars, RoundTrip) {
+  for (int c = 0x80; c < 0x100; ++c) {
+    const unsigned char oem = ToOemChar(static_cast<unsigned char>(c));
+    if (oem != '?') {
+      EXPECT_EQ(FromOemChar(oem), c) << c;
+    }
+  }
+}
+
+std::vector<unsigned char> Iconv(const char* from, const char* to, unsigned char byte) {
+  TempDir dir;
+  const std::string in = dir.Write("in", std::string(1, static_cast<char>(byte)));
+  const std::string command =
+      std::string("iconv -f ") + from + " -t " + to + " " + in + " 2>/dev/null";
+  std::vector<unsigned char> out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    int c;
+    while ((c = std::fgetc(pipe)) != EOF) out.push_back(static_cast<unsigned char>(c));
+    if (::pclose(pipe) != 0) out.clear();
+  }
+  return out;
+}
+
+// Checked against the system's converter only where one is installed.
+TEST(OemChars, TablesAgreeWithIconv) {
+  if (std::system("iconv -l >/dev/null 2>&1") != 0) GTEST_SKIP() << "no iconv";
+  for (int c = 0x80; c < 0x100; ++c) {
+    const auto oem = Iconv("CP1250", "CP852", static_cast<unsigned char>(c));
+    EXPECT_EQ(ToOemChar(static_cast<unsigned char>(c)), oem.size() == 1 ? oem[0] : '?') << c;
+    const auto ansi = Iconv("CP852", "CP1250", static_cast<unsigned char>(c));
+    EXPECT_EQ(FromOemChar(static_cast<unsigned char>(c)), ansi.size() == 1 ? ansi[0] : '?') << c;
+  }
+}
+
+TEST(Codepage, Utf8ForDisplay) {
+  EXPECT_EQ(Cp1250ToUtf8("U&končiť"), "U&kon\xC4\x8Di\xC5\xA5");
+  EXPECT_EQ(Cp1250ToUtf8("\x80"), "\xE2\x82\xAC");  // euro sign
+  EXPECT_EQ(Cp1250ToUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
+}
+
+TEST(ExeDirectory, DirectoryWithTrailingSlash) {
+  const std::string directory = GetExeDirectory();
+  ASSERT_FALSE(directory.empty());
+  EXPECT_EQ(directory.front(), '/');
+  EXPECT_EQ(directory.back(), '/');
+  EXPECT_EQ(ExecutablePath().rfind(directory, 0), 0u);
+
+  EXPECT_EQ(DirectoryOf("/dovremik"), "/");
+  EXPECT_EQ(DirectoryOf("/opt/cash/dovremik"), "/opt/cash/");
+  EXPECT_EQ(DirectoryOf("dovremik"), "./");
+}
+
+TEST(Paths, ExactNameFirstThenAnyCase) {
+  TempDir dir;
+  dir.Write("Dovremik.INI", "upper");
+  EXPECT_EQ(FindFileAnyCase(dir.path() + "dovremik.ini"), dir.path() + "Dovremik.INI");
+  EXPECT_EQ(FindFileAnyCase(dir.path() + "dovremik.in"), "");
+  dir.Write("dovremik.ini", "exact");
+  EXPECT_EQ(FindFileAnyCase(dir.path() + "dovremik.ini"), dir.path() + "dovremik.ini");
+
+  // Only the last component is matched loosely.
+  const std::string upperDir = dir.path();
+  std::string shouted = upperDir;
+  for (char& c : shouted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (shouted != upperDir) {
+    EXPECT_EQ(FindFileAnyCase(shouted + "dovremik.ini"), "");
+  }
+
+  FileHandle file(OpenForReading(dir.path() + "DOVREMIK.ini"));
+  ASSERT_TRUE(file.valid());
+  char buffer[8] = {};
+  EXPECT_EQ(ReadBytes(file.get(), buffer, 7), 5);
+  // Two spellings besides the exact one: the first in byte order.
+  EXPECT_STREQ(buffer, "upper");
+  EXPECT_EQ(OpenForReading(dir.path() + "missing.ini"), -1);
+}
+
+TEST(Locale, UserDecimalSeparator) {
+  const char* saved = std::getenv("LC_ALL");
+  const std::string keep = saved ? saved : "";
+  ::setenv("LC_ALL", "C", 1);
+  EXPECT_EQ(UserDecimalSeparator(), '.');
+  ::setenv("LC_ALL", "no_such_locale.XYZ", 1);
+  EXPECT_EQ(UserDecimalSeparator(), '.');
+  if (saved) {
+    ::setenv("LC_ALL", keep.c_str(), 1);
+  } else {
+    ::unsetenv("LC_ALL");
+  }
+}
+
+}  // namespace
