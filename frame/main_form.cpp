@@ -1,0 +1,128 @@
+#include "frame/main_form.h"
+
+#include "frame/job_host.h"
+#include "frame/output.h"
+#include "frame/settings.h"
+#include "frame/timing.h"
+#include "platform/clock.h"
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+// Usage text shown instead of a job: the window stays open, enlarged.
+constexpr int kUsageShown = 230;
+
+void OutputChanged() {
+  if (frmMain && frmMain->frontEnd()) frmMain->frontEnd()->Refresh();
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(const ProgramProfile& profile, int argc, char** argv)
+    : profile_(profile), argc_(argc), argv_(argv) {
+  frmMain = this;
+  SetWindowCaption(profile.caption);
+}
+
+TfrmMain::~TfrmMain() {
+  if (frmMain == this) {
+    SetOutputListener(nullptr);
+    frmMain = nullptr;
+  }
+}
+
+void TfrmMain::Attach(platform::FrontEnd* frontEnd) {
+  frontEnd_ = frontEnd;
+  SetOutputListener(frontEnd ? OutputChanged : nullptr);
+}
+
+void TfrmMain::FormCreate() {
+  if (frontEnd_) frontEnd_->Show();
+  jobEnded = 0;
+  if (frontEnd_) {
+    frontEnd_->Post([this] {
+      if (profile_.userMessage)
+        profile_.userMessage(*this);
+      else
+        WMUser();
+    });
+  }
+}
+
+void TfrmMain::RunJobSwallowingExceptions() {
+  // The job may end early by an exception (the silent abort among them):
+  // the result reached so far decides what follows.
+  try {
+    if (profile_.runJob) profile_.runJob(argc_, argv_);
+  } catch (...) {
+  }
+}
+
+void TfrmMain::ShowScrollBarIfLong() {
+  if (MemoLines().size() > 4 && frontEnd_) frontEnd_->ShowMemoScrollBar();
+}
+
+void TfrmMain::SetClientHeight(int height) {
+  if (frontEnd_) frontEnd_->SetClientHeight(height);
+}
+
+bool TfrmMain::ErrorExit() const {
+  const SettingEntry* row = ProgramSettings ? FindSetting(ProgramSettings, "ERREXIT") : nullptr;
+  return !row || row->value != 0;
+}
+
+void TfrmMain::WMUser() {
+  RunJobSwallowingExceptions();
+  jobEnded = 1;
+  ShowScrollBarIfLong();
+  if (JobStatus == kUsageShown) {
+    SetClientHeight(kUsageClientHeight);
+    return;
+  }
+  if (JobStatus != 0) {
+    // Counted down without handling input, as the bar shows the failure.
+    for (int position = BarPosition(); position > 0;) {
+      platform::SleepMs(10);
+      SetBarPosition(--position);
+      if (frontEnd_) frontEnd_->RepaintNow();
+    }
+  } else {
+    SetBarPosition(100);
+    SetBarSmooth(true);
+    if (frontEnd_) frontEnd_->RepaintNow();
+  }
+  for (int i = 0; i < 100; ++i) {
+    platform::SleepMs(10);
+    ProcessMessages();
+  }
+  if (JobStatus == 0 || ErrorExit()) Close();
+}
+
+void TfrmMain::btnEndClick() {
+  if (jobEnded == 0) {
+    if (profile_.requestAbort)
+      profile_.requestAbort();
+    else
+      RequestAbort();
+    jobEnded = 1;
+  } else {
+    Close();
+  }
+}
+
+void TfrmMain::Close() {
+  closed_ = true;
+  if (frontEnd_) frontEnd_->Close();
+}
+
+const std::vector<std::string>& TfrmMain::Lines() const { return MemoLines(); }
+uint64_t TfrmMain::DroppedLines() const { return MemoDroppedLines(); }
+bool TfrmMain::LastLineComplete() const { return MemoLastLineComplete(); }
+int TfrmMain::Bar() const { return BarPosition(); }
+bool TfrmMain::BarSmooth() const { return ::BarSmooth(); }
+const std::string& TfrmMain::Caption() const { return WindowCaption(); }
+
+void TfrmMain::PaintStrip(int width, int height, std::vector<platform::PaintRect>& rects) const {
+  if (profile_.paintStrip) profile_.paintStrip(width, height, rects);
+}
