@@ -15,6 +15,7 @@
 #include "dovremik/packet.h"
 #include "dovremik/settings_table.h"
 #include "frame/job_host.h"
+#include "frame/text_parse.h"
 
 RegisterInfoRecord RegisterInfo{0, 0, "", 0, 0, 0, 0, 0, 0, 0, 2, 2, 3, 0, 0, ""};
 double TaxRates[8] = {-1, 20, 10, 0, 0, 0, 0, 0};
@@ -141,36 +142,13 @@ bool ReadTaxRates() {
   return true;
 }
 
-namespace {
-
-// Splits text at separators into at most max trimmed parts, the last one
-// keeping the rest; a separator at the end gives no empty last part.
-std::vector<std::string> SplitAt(const std::string& text, char separator, int max) {
-  std::vector<std::string> parts;
-  size_t at = 0;
-  auto trim = [](std::string s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) - 1u < 32u) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) - 1u < 32u) --e;
-    return s.substr(b, e - b);
-  };
-  while (at < text.size() && static_cast<int>(parts.size()) < max) {
-    size_t end = static_cast<int>(parts.size()) + 1 == max ? std::string::npos
-                                                            : text.find(separator, at);
-    if (end == std::string::npos) end = text.size();
-    parts.push_back(trim(text.substr(at, end - at)));
-    at = end + 1;
-  }
-  return parts;
-}
-
-}  // namespace
-
 bool ParseTaxTable(double* rates, int max) {
-  const char* text = Setting("TAXTABLE").text;
-  std::vector<std::string> parts = SplitAt(text ? text : "", ',', max);
-  for (size_t i = 0; i < parts.size(); ++i) {
-    double rate = std::atof(parts[i].c_str());
+  const char* setting = Setting("TAXTABLE").text;
+  std::string text = setting ? setting : "";
+  std::vector<char*> parts(static_cast<size_t>(std::max(max, 0)), nullptr);
+  int count = SplitFields(text.data(), ',', parts.data(), max);
+  for (int i = 0; i < count; ++i) {
+    double rate = std::atof(parts[static_cast<size_t>(i)]);
     rates[1 + i] = rate;
     if (rate < 0 || rate >= 100) JobStatus = 235;
   }
