@@ -1,0 +1,61 @@
+#pragma once
+// A simulated register on a pseudo-terminal and a working directory for one
+// run of the program against it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/dovremik_e2e/program_run.h"
+#include "tests/sim/dovremik_sim.h"
+
+namespace e2e {
+
+// The text holds `part`; the failure message shows both.
+inline ::testing::AssertionResult Has(const std::string& text, const std::string& part) {
+  if (text.find(part) != std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "missing \"" << part << "\" in:\n" << text;
+}
+inline ::testing::AssertionResult Lacks(const std::string& text, const std::string& part) {
+  if (text.find(part) == std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "unexpected \"" << part << "\" in:\n" << text;
+}
+
+class DovremikRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sim.Ok()) << "no pseudo-terminal";
+    ASSERT_FALSE(dir.Path().empty());
+  }
+
+  // Writes dovremik.ini: the register line and any further lines.
+  void WriteIni(const std::string& registerLine = "01=15", const std::string& more = "") {
+    dir.Write("dovremik.ini", "; test settings\n" + registerLine + "\n" + more);
+  }
+
+  // Runs the program with COM1 on the simulator.
+  RunResult Run(const std::vector<std::string>& args, RunOptions options = {}) {
+    sim.Start();
+    options.args = args;
+    options.directory = dir.Path();
+    options.env.emplace("COM1", sim.SlavePath());
+    RunResult result = RunDovremik(options);
+    sim.Stop();
+    return result;
+  }
+
+  // Command codes the register received, in order.
+  std::vector<int> CommandCodes() const {
+    std::vector<int> codes;
+    for (const sim::Command& c : sim.Commands()) codes.push_back(c.code);
+    return codes;
+  }
+
+  std::string ErrorFile() const { return dir.Read("DOVREMIK.ERR"); }
+
+  TempDir dir;
+  sim::DovremikSim sim;
+};
+
+}  // namespace e2e
