@@ -1,8 +1,7 @@
+#include "dovremik/job_driver.h"
+#include "dovremik/settings_table.h"
 #include "frame/program_profile.h"
 #include "frame/startup.h"
-#include "dovremik/settings_table.h"
-
-int RunJob(int argc, char** argv);
 
 int main(int argc, char** argv) {
   ProgramProfile profile{};

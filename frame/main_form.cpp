@@ -5,6 +5,7 @@
 #include "frame/settings.h"
 #include "frame/timing.h"
 #include "platform/clock.h"
+#include "platform/locale.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -39,6 +40,11 @@ void TfrmMain::Attach(platform::FrontEnd* frontEnd) {
 
 void TfrmMain::FormCreate() {
   if (frontEnd_) frontEnd_->Show();
+  // The user's decimal separator is TEXTDECS's default; a value from the
+  // settings replaces it later.
+  if (SettingEntry* row = ProgramSettings ? FindSetting(ProgramSettings, "TEXTDECS") : nullptr) {
+    if (!row->set && row->text && row->text[0]) row->text[0] = UserDecimalSeparator();
+  }
   jobEnded = 0;
   if (frontEnd_) {
     frontEnd_->Post([this] {

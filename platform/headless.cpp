@@ -8,33 +8,12 @@
 #include <deque>
 #include <optional>
 
-#include <iconv.h>
+#include "platform/codepage.h"
 #include "platform/front_end.h"
 
 namespace platform {
 
 namespace {
-
-// Memo texts are code page 1250; the terminal speaks UTF-8.
-std::string Cp1250ToUtf8(const std::string& text) {
-  static iconv_t cd = iconv_open("UTF-8", "CP1250");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return text;
-  std::string out(text.size() * 3 + 4, '\0');
-  char* in = const_cast<char*>(text.data());
-  size_t inLeft = text.size();
-  char* o = out.data();
-  size_t outLeft = out.size();
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  while (inLeft > 0 && iconv(cd, &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1)) {
-    if (outLeft == 0) break;
-    *o++ = '?';  // a byte without a character
-    --outLeft;
-    ++in;
-    --inLeft;
-  }
-  out.resize(out.size() - outLeft);
-  return out;
-}
 
 void WriteAll(int fd, const std::string& s) {
   size_t done = 0;

@@ -9,6 +9,7 @@
 #include "frame/output.h"
 #include "frame/settings.h"
 #include "frame/timing.h"
+#include "platform/locale.h"
 #include "platform/message_pump.h"
 
 namespace {
@@ -50,7 +51,9 @@ int CallJob(int, char**) {
 }
 
 char errExitText[] = "1";
+char decimalsText[] = "-";
 SettingEntry table[] = {
+    {"TEXTDECS", 'C', 0, decimalsText, 0, 0},
     {"ERREXIT", 'N', 1, errExitText, 0, 0},
     {"", 0, 0, nullptr, 0, 0},
 };
@@ -65,7 +68,7 @@ class MainForm : public ::testing::Test {
   void SetUp() override {
     ResetOutput();
     JobStatus = 0;
-    table[0].value = 1;
+    table[1].value = 1;
     ProgramSettings = table;
     profile.caption = "dovremik 4.14F";
     profile.runJob = CallJob;
@@ -101,6 +104,7 @@ TEST_F(MainForm, CreationShowsTheFormAndPostsTheJob) {
   EXPECT_EQ(runs, 0);
   ASSERT_EQ(fake.posted.size(), 1u);
   EXPECT_EQ(WindowCaption(), "dovremik 4.14F");
+  EXPECT_EQ(decimalsText[0], UserDecimalSeparator());
   fake.Run();
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(form.jobEnded, 1);
@@ -132,7 +136,7 @@ TEST_F(MainForm, EndStateAndCloseRule) {
     SCOPED_TRACE(c.name);
     ResetOutput();
     JobStatus = 0;
-    table[0].value = c.errExit;
+    table[1].value = c.errExit;
     fake = FakeFrontEnd{};
     job = [&] {
       SetBarPosition(c.barBefore);
@@ -191,7 +195,7 @@ TEST_F(MainForm, EndButtonAbortsFirstAndClosesLater) {
     SCOPED_TRACE(c.name);
     ResetOutput();
     JobStatus = 0;
-    table[0].value = c.errExit;
+    table[1].value = c.errExit;
     fake = FakeFrontEnd{};
     TfrmMain form(profile, 1, argv);
     bool pressed = false;
