@@ -1,0 +1,16 @@
+#pragma once
+// Tables read back by an independent reader (Debian's python3-dbfread), so
+// the tests see what other programs see.
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// One line per record, "FIELD=value|FIELD=value"; text fields decoded from
+// `encoding` and printed as UTF-8 without trailing blanks, numbers as the
+// reader gives them.  The first line lists the fields with their type,
+// width and decimals.  Empty when the reader fails.
+std::vector<std::string> DumpTable(const std::string& path, const std::string& encoding = "cp852");
+
+}  // namespace e2e
