@@ -13,6 +13,7 @@ void DbfTable::SetUp() {
 
 void DbfTable::TearDown() {
   db4close_all(&context);
+  pool4free_all();  // the next db4init forgets the pools without freeing them
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
 }

@@ -36,6 +36,7 @@ class FrameReport : public ::testing::Test {
   }
   void TearDown() override {
     db4close_all(&TableContext);
+    pool4free_all();  // the next db4init forgets the pools without freeing them
     ProgramSettings = nullptr;
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
@@ -226,7 +227,7 @@ TEST_F(FrameReport, SevereErrorEndsTheJobWithTablesClosed) {
   EXPECT_EQ(LastLine(), "*E-930, Neprepokladany parameter: Null Data File Pointer; . ");
 
   // The change on the open record reached the file before the close.
-  db4init(&TableContext);
+  TableContext.error_code = 0;
   db4table* again = tbl4open(&TableContext, Path("job_p").c_str());
   ASSERT_NE(again, nullptr);
   ASSERT_EQ(tbl4first(again), 0);
