@@ -6,8 +6,9 @@
 // Prints the slave device's path (and makes LINK a symbolic link to it when
 // given), then serves until interrupted.  Point a port at it, for example
 //   COM1=/dev/pts/5 ./build/dovremik/dovremik 01 P0 1 100
-// with the register line 01=15 in dovremik.ini.  --older makes it a register
-// of the older generation (roze2100TX), recognised by its name.
+// with the register line 01=15 in dovremik.ini.  The register is a 2000T-F
+// holding 100 PLUs; --older makes it a register of the older generation
+// (roze2100TX, recognised by its name) without records.
 
 #include <signal.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "tests/sim/dovremik_sim.h"
+#include "tests/sim/dovremik_sim_records.h"
 
 int main(int argc, char** argv) {
   std::string link;
@@ -51,6 +53,8 @@ int main(int argc, char** argv) {
     sim.state.identity.plus = 8000;
     sim.state.identity.model = 0;
     sim.state.identity.journal = false;
+  } else {
+    sim::StockNewerPlus(sim.state, 100);
   }
   if (!link.empty()) {
     unlink(link.c_str());
