@@ -56,6 +56,10 @@ int HostJob(int argc, char** argv) {
 
 }  // namespace
 
+// The font and X libraries under the window keep caches until exit; only
+// the program's own leaks matter.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libX11\nleak:libXft\n"; }
+
 int main(int argc, char** argv) {
   if (const char* e = std::getenv("HOST_ERREXIT")) hostSettings[0].value = std::atoi(e);
   ProgramProfile profile{};

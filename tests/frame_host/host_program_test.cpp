@@ -364,8 +364,7 @@ TEST(HostProgram, WindowShowsItsCaptionAndEscClosesIt) {
 
   RunTool({xdotool, "windowfocus", id}, toolEnv);
   Pause(0.2);
-  RunTool({xdotool, "key", "--window", id, "Escape"}, toolEnv);
-  if (!p.Wait(3)) RunTool({xdotool, "key", "Escape"}, toolEnv);
+  RunTool({xdotool, "key", "Escape"}, toolEnv);
   ASSERT_TRUE(p.Wait(10)) << "Esc did not close the window";
   EXPECT_EQ(p.exitCode(), 0);
   EXPECT_FALSE(fs::exists(box.marker()));
