@@ -13,6 +13,7 @@ namespace {
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile sig_atomic_t writeFd = -1;
 struct sigaction previous[3];
+struct sigaction previousPipe;
 
 void OnSignal(int sig) {
   int saved = errno;
@@ -36,11 +37,18 @@ SignalPresses::SignalPresses() {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &sa, &previous[i]);
+  // A reader that went away (a closed pipe on standard output) is a failed
+  // write, not the end of the program.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &previousPipe);
 }
 
 SignalPresses::~SignalPresses() {
   if (readFd_ < 0) return;
   for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &previous[i], nullptr);
+  sigaction(SIGPIPE, &previousPipe, nullptr);
   int w = writeFd;
   writeFd = -1;
   close(w);
