@@ -34,15 +34,22 @@ class DovremikRun : public ::testing::Test {
     dir.Write("dovremik.ini", "; test settings\n" + registerLine + "\n" + more);
   }
 
-  // Runs the program with COM1 on the simulator.
+  // Runs the program with COM1 on the simulator.  The simulator starts
+  // with the first run and serves until the test ends; change its state
+  // between runs through sim.Change.
   RunResult Run(const std::vector<std::string>& args, RunOptions options = {}) {
     sim.Start();
     options.args = args;
     options.directory = dir.Path();
     options.env.emplace("COM1", sim.SlavePath());
-    RunResult result = RunDovremik(options);
-    sim.Stop();
-    return result;
+    return RunDovremik(options);
+  }
+
+  // Data packets of write commands the register took, by command code.
+  std::vector<sim::Bytes> Written(uint8_t command) {
+    std::vector<sim::Bytes> packets;
+    sim.Change([&](sim::RegisterState& state, sim::Faults&) { packets = state.written[command]; });
+    return packets;
   }
 
   // Command codes the register received, in order.
