@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,80 @@ TEST_F(ReadJob, RangeAsksOnlyForItsRecords) {
   EXPECT_EQ(table[1].substr(0, 6), "PLU=2|");
   EXPECT_EQ(table[2].substr(0, 6), "PLU=4|");
 }
+
+TEST_F(ReadJob, CorruptedDataPacketIsAskedForAgain) {
+  StockPlus();
+  sim.faults.badSums = 1;
+  RunResult r = Run({"01", "P0", "1", "2"});
+  EXPECT_TRUE(Has(r.out, "OK."));
+  std::vector<std::string> table = DumpTable(dir.File("JOB_P.DBF"));
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table[2].substr(0, 6), "PLU=2|");
+  bool nak = false;
+  for (const sim::LoggedPacket& p : sim.LogOfType(3)) nak = nak || p.data == sim::Bytes{1};
+  EXPECT_TRUE(nak);
+}
+
+TEST_F(ReadJob, SumsThatKeepFailingEndTheRead) {
+  StockPlus();
+  sim.faults.badSums = 1000;
+  RunResult r = Run({"01", "P0", "1", "2"});
+  EXPECT_TRUE(Has(r.out, Utf8(u8"*E203, Chyba kontrolného súčtu CRC. ")));
+  EXPECT_FALSE(dir.Exists("JOB_P.DBF"));
+}
+
+TEST_F(ReadJob, BlockThatIsNoWholeNumberOfRecordsLeavesNoTable) {
+  // Block number and 33 bytes where records have 38.
+  sim.state.readReplies[0x9D] = {sim::Bytes(35, 1)};
+  dir.Write("JOB_P.DBF", "old table");
+  RunResult r = Run({"01", "P0", "1", "1"});
+  EXPECT_TRUE(Has(r.out, Utf8(u8"*E213, Nesúhlasí počet položiek v bloku. ")));
+  EXPECT_EQ(dir.Read("JOB_P.DBF"), "old table");
+}
+
+// Names in both register character sets and in both PC code pages.
+struct CharSetCase {
+  const char* name;
+  bool setB;           // an older 2500T, whose register uses the second set
+  const char* codePage;
+  const char* encoding;
+};
+
+void PrintTo(const CharSetCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadNames : public ReadJob, public ::testing::WithParamInterface<CharSetCase> {};
+
+TEST_P(ReadNames, ComeOutInThePcCodePage) {
+  const CharSetCase& c = GetParam();
+  sim::NewerPlu plu{"1", c.setB ? "\x8A" "aj K\x87va" : "\x80" "aj K\x7Bva", 0, 0, 100};
+  sim::Bytes record = sim::NewerPluRecord(plu);
+  if (c.setB) {
+    sim.state.identity.name = "roze2500";
+    sim.state.identity.letters = "T";
+    sim.state.identity.newer = false;
+    sim.state.identity.plus = 9000;
+    sim.state.identity.model = 0;
+    sim.state.identity.journal = false;
+    // No link number: EAN, name, 5 flag bytes, price.
+    record = sim::Bytes(38, 0);
+    sim::Bytes front = sim::NewerPluRecord(plu);
+    std::copy(front.begin(), front.begin() + 25, record.begin());
+  }
+  sim::ServeRecords(sim.state, 0x1D, {{1, record}}, 38, true);
+  WriteIni("01=15", std::string("CODEPAGE=") + c.codePage + "\n");
+  RunResult r = Run({"01", "P0", "1", "1"});
+  EXPECT_TRUE(Has(r.out, "OK."));
+  std::vector<std::string> table = DumpTable(dir.File("JOB_P.DBF"), c.encoding);
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_TRUE(Has(table[1], Utf8(u8"|NAZOV=Čaj Káva|")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadNames,
+                         ::testing::Values(CharSetCase{"SetA852", false, "852", "cp852"},
+                                           CharSetCase{"SetB852", true, "852", "cp852"},
+                                           CharSetCase{"SetA1250", false, "1250", "cp1250"},
+                                           CharSetCase{"SetB1250", true, "-1250", "cp1250"}),
+                         [](const ::testing::TestParamInfo<CharSetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e
