@@ -62,20 +62,23 @@ RunMarker::RunMarker(const std::string& path, const std::string& text) : path_(p
     return;
   }
   fd_ = fd;
+  // The watchdog comes first: once the text is there, a kill must not be
+  // able to leave the marker behind.
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) == 0) {
+    pid_t pid = fork();
+    if (pid == 0) Watchdog(fds[0], path_.c_str());
+    close(fds[0]);
+    if (pid < 0) {
+      close(fds[1]);
+    } else {
+      watchdog_ = pid;
+      watchdogPipe_ = fds[1];
+    }
+  }
   if (ftruncate(fd_, 0) == 0 && !text.empty()) {
     [[maybe_unused]] ssize_t n = write(fd_, text.data(), text.size());
   }
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return;
-  pid_t pid = fork();
-  if (pid == 0) Watchdog(fds[0], path_.c_str());
-  close(fds[0]);
-  if (pid < 0) {
-    close(fds[1]);
-    return;
-  }
-  watchdog_ = pid;
-  watchdogPipe_ = fds[1];
 }
 
 RunMarker::~RunMarker() {
