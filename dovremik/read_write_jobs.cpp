@@ -179,8 +179,10 @@ void ReadJob(char letter) {
     TableFailed();
   } else {
     const bool single = row->RecordFlags & SingleRecordPackets;
-    const int first = single ? JobParams.FromRecord : 1;
-    const int number = single ? JobParams.RecordCount : row->Count;
+    // Copies: JobParams is packed.
+    const int32_t from = JobParams.FromRecord, count = JobParams.RecordCount;
+    const int first = single ? from : 1;
+    const int number = single ? count : row->Count;
     JobParams.ProgressDone = 0;
     JobParams.ProgressTotal = ClampedTotal(int64_t{number} * row->ReceiveSize);
     if (!ReceiveRecords(list, letter, first, number)) return;

@@ -13,6 +13,7 @@
 
 #include "dbf/close4.h"
 #include "dbf/field4.h"
+#include "dbf/mem4.h"
 #include "dbf/record4.h"
 #include "dovremik/field_list.h"
 #include "dovremik/job_params.h"
@@ -56,6 +57,7 @@ class Codec : public ::testing::Test {
 
   void TearDown() override {
     db4close_all(&TableContext);
+    pool4free_all();  // the next db4init forgets the pools
     RegisterInfo = saved_;
     TableArgument = nullptr;
     JobStatus = 0;

@@ -42,7 +42,12 @@ class DovremikRun : public ::testing::Test {
     options.args = args;
     options.directory = dir.Path();
     options.env.emplace("COM1", sim.SlavePath());
-    return RunDovremik(options);
+    RunResult result = RunDovremik(options);
+    // A sanitizer build reports on standard error.
+    EXPECT_TRUE(Lacks(result.err, "runtime error"));
+    EXPECT_TRUE(Lacks(result.err, "Sanitizer"));
+    EXPECT_FALSE(result.killed);
+    return result;
   }
 
   // Data packets of write commands the register took, by command code.

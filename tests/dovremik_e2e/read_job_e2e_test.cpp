@@ -70,7 +70,7 @@ TEST_F(ReadJob, SkipZeroOffKeepsEmptyRecordsAndIsNoTableName) {
 TEST_F(ReadJob, RangeAsksOnlyForItsRecords) {
   StockPlus();
   RunResult r = Run({"01", "P0", "2", "4"});
-  EXPECT_TRUE(Has(r.out, "OK."));
+  EXPECT_TRUE(Has(r.out, "OK.")) << r.err;
   std::vector<sim::Command> commands = sim.Commands();
   ASSERT_FALSE(commands.empty());
   EXPECT_EQ(commands.back().p1, 1);
