@@ -40,6 +40,8 @@ struct RunResult {
   std::string out;  // standard output (UTF-8)
   std::string err;
   bool killed = false;
+  double cpuSeconds = 0;  // the program's own user and system time
+  double wallSeconds = 0;
 };
 
 RunResult RunDovremik(const RunOptions& options);

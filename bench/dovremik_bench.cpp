@@ -1,0 +1,78 @@
+// dovremik_bench: 10,000 PLUs read from the simulated register into a table
+// and written back, on an unpaced pseudo-terminal.  Prints the records per
+// second and the program's own processor time per packet next to the time
+// the same bytes take on a line at 38400 Bd.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/dovremik_e2e/program_run.h"
+#include "tests/sim/dovremik_sim.h"
+#include "tests/sim/dovremik_sim_records.h"
+
+namespace {
+
+constexpr int PluCount = 10000;
+constexpr double LineBitsPerByte = 10;  // start, 8 data, stop
+constexpr double LineRate = 38400;
+
+size_t LineBytes(const std::vector<sim::LoggedPacket>& packets) {
+  size_t bytes = 0;
+  for (const sim::LoggedPacket& p : packets) bytes += p.data.size() + 6;
+  return bytes;
+}
+
+void Report(const char* what, const e2e::RunResult& run, size_t packets, size_t lineBytes) {
+  double lineSeconds = static_cast<double>(lineBytes) * LineBitsPerByte / LineRate;
+  std::printf("%-6s %6d records  %6.2f s wall  %8.0f records/s  %7.1f us/packet own time  "
+              "%7.1f us/packet line time  (%4.1f%% of the line)\n",
+              what, PluCount, run.wallSeconds, PluCount / run.wallSeconds,
+              run.cpuSeconds * 1e6 / static_cast<double>(packets),
+              lineSeconds * 1e6 / static_cast<double>(packets), 100.0 * run.cpuSeconds / lineSeconds);
+}
+
+}  // namespace
+
+int main() {
+  sim::DovremikSim sim;
+  if (!sim.Ok()) {
+    std::fprintf(stderr, "no pseudo-terminal\n");
+    return 1;
+  }
+  sim.state.identity.plus = PluCount;
+  sim.state.decimals = sim::DecimalsRecord(2, 3, 0x20, 1);
+  sim::StockNewerPlus(sim.state, PluCount);
+  sim.Start();
+
+  e2e::TempDir dir;
+  dir.Write("dovremik.ini", "01=15\n");
+  e2e::RunOptions options;
+  options.directory = dir.Path();
+  options.env["COM1"] = sim.SlavePath();
+  options.limitMs = 600000;
+
+  options.args = {"01", "P0"};
+  size_t before = sim.Log().size();
+  e2e::RunResult read = e2e::RunDovremik(options);
+  std::vector<sim::LoggedPacket> log = sim.Log();
+  // Every PLU came in a data packet of its own, answered by an ACK.
+  size_t acks = 0;
+  for (size_t i = before; i < log.size(); ++i) acks += log[i].type == 3;
+  size_t readLine = static_cast<size_t>(PluCount) * (2 + 38 + 6) + acks * 7;
+  if (read.out.find("OK.") == std::string::npos) std::printf("read failed:\n%s\n", read.out.c_str());
+  Report("read", read, static_cast<size_t>(PluCount), readLine);
+
+  options.args = {"01", "P1"};
+  before = sim.Log().size();
+  e2e::RunResult write = e2e::RunDovremik(options);
+  log = sim.Log();
+  std::vector<sim::LoggedPacket> data;
+  for (size_t i = before; i < log.size(); ++i)
+    if (log[i].type == 2) data.push_back(log[i]);
+  size_t writeLine = LineBytes(data) + data.size() * 7;
+  if (write.out.find("OK.") == std::string::npos) std::printf("write failed:\n%s\n", write.out.c_str());
+  Report("write", write, data.size(), writeLine);
+  sim.Stop();
+  return 0;
+}
