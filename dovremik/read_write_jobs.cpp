@@ -188,6 +188,11 @@ void ReadJob(char letter) {
     if (!ReceiveRecords(list, letter, first, number)) return;
     CurrentTable = OpenJobTable(letter);
     if (TableFailed()) return;
+    if (CurrentTable == nullptr) {
+      // Refused without a report (its switch off): still no success.
+      if (JobStatus == 0) JobStatus = e4create;
+      return;
+    }
     for (size_t i = 0; i < list.size() && JobStatus == 0 && CurrentTable; ++i) {
       StoreDeviceRecord(CurrentTable, *row, first + static_cast<int>(i), list[i].data(), list[i].size());
       if (TableFailed()) return;
