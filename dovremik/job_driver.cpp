@@ -1,6 +1,5 @@
 #include "dovremik/job_driver.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +59,6 @@ void WriteBanner() {
 
 // The decimal value at the start of a text (sign allowed), held to 32 bits.
 int32_t DecimalArgument(const char* text) {
-  errno = 0;
   long long value = std::strtoll(text, nullptr, 10);
   if (value > INT32_MAX) return INT32_MAX;
   if (value < INT32_MIN) return INT32_MIN;
