@@ -130,6 +130,23 @@ TEST_F(Codec, IndexedSalesTakeTheirPluNumberFromTheRecord) {
   EXPECT_EQ(Number(table, "PLU"), 5);
 }
 
+TEST_F(Codec, StockRecordsBringTheirQuantityFromTheEnd) {
+  Register(Bit(3));
+  db4table* table = Create('Q');
+  const JobEntry* row = FindJob('Q');
+  ASSERT_EQ(row->ReceiveSize, 50);
+  Bytes record(50, 0);
+  record[7] = 'X';  // name
+  record[30] = 0xE8;  // price 10.00
+  record[31] = 0x03;
+  record[46] = 0xDC;  // the register keeps the quantity last: 1.500
+  record[47] = 0x05;
+  StoreDeviceRecord(table, *row, 1, record.data(), record.size());
+  ASSERT_EQ(tbl4read_record(table, 1), 0);
+  EXPECT_DOUBLE_EQ(Number(table, "PC_S_DPH"), 10.0);
+  EXPECT_DOUBLE_EQ(Number(table, "MNOZSTVO"), 1.5);
+}
+
 TEST_F(Codec, ShortDailyReportReadsAsZerosPastItsEnd) {
   Register(Bit(3));
   db4table* table = Create('f');
