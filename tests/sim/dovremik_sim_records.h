@@ -41,8 +41,9 @@ Bytes NewerPluRecord(const NewerPlu& plu, int eanLength = 13, int nameLength = 1
 // defaults.
 uint32_t NewerPluFlags(int department, int storedVatLevel);
 
-// Fills the register with `count` PLUs named "PLU <n>" at 1.00 per number
-// and serves them (command 0x1D with single-record packets).
+// Fills the register with `count` PLUs named "PLU <n>", priced 100 x n in
+// the register's units, and serves them (command 0x1D with single-record
+// packets).
 void StockNewerPlus(RegisterState& state, int count);
 
 }  // namespace sim
