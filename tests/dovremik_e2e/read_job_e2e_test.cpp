@@ -81,6 +81,16 @@ TEST_F(ReadJob, RangeAsksOnlyForItsRecords) {
   EXPECT_EQ(table[2].substr(0, 6), "PLU=4|");
 }
 
+TEST_F(ReadJob, RegisterParametersAreTheIdentificationRecord) {
+  RunResult r = Run({"01", "I0"});
+  EXPECT_TRUE(Has(r.out, "OK."));
+  std::vector<std::string> table = DumpTable(dir.File("JOB_I.DBF"));
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_TRUE(Has(table[1], "|C_NAME=roze2000|C_PRN=T|"));
+  EXPECT_TRUE(Has(table[1], "|N_PLU=2400|"));
+  EXPECT_TRUE(Has(table[1], "|N_MODEL=75"));
+}
+
 TEST_F(ReadJob, CorruptedDataPacketIsAskedForAgain) {
   StockPlus();
   sim.faults.badSums = 1;

@@ -242,6 +242,24 @@ TEST_F(WriteJob, TextColumnWhereANumberBelongsIsRefused) {
   EXPECT_EQ(CommandCodes(), (std::vector<int>{0xFF, 0x81, 0x85}));
 }
 
+TEST_F(WriteJob, FirstRecordGivenWritesToTheTablesEnd) {
+  std::vector<std::vector<std::string>> rows;
+  for (int n = 1; n <= 6; ++n) rows.push_back({std::to_string(10 * n), "Tovar", "20.00", "1.00"});
+  WriteDbf(dir.File("JOB_P.DBF"),
+           {{"PLU", 'N', 5, 0}, {"NAZOV", 'C', 18, 0}, {"PER_DPH", 'N', 5, 2}, {"PC_S_DPH", 'N', 11, 2}}, rows);
+  RunResult r = Run({"01", "P1", "5"});
+  EXPECT_TRUE(Has(r.out, "OK."));
+  std::vector<sim::Command> commands = sim.Commands();
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.back().code, 0x1D);
+  EXPECT_EQ(commands.back().p1, 49);
+  EXPECT_EQ(commands.back().p2, 2);
+  std::vector<Bytes> written = Written(0x1D);
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(Bytes(written[0].begin() + 2, written[0].begin() + 4), Le(50, 2));
+  EXPECT_EQ(Bytes(written[1].begin() + 2, written[1].begin() + 4), Le(60, 2));
+}
+
 TEST_F(WriteJob, EmptyTableSendsNothing) {
   WriteDbf(dir.File("JOB_C.DBF"), {{"NU", 'N', 2, 0}, {"C_CLERK", 'C', 10, 0}}, {});
   RunResult r = Run({"01", "C1"});
