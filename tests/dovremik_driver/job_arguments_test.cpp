@@ -53,8 +53,8 @@ TEST(JobArguments, FillPositionsAndTheTable) {
     EXPECT_EQ(std::string(JobParams.RegisterNumber, 2), c.registerNumber) << label;
     EXPECT_EQ(JobParams.JobLetter, c.letter) << label;
     EXPECT_EQ(JobParams.JobMode, c.mode) << label;
-    EXPECT_EQ(JobParams.FromRecord, c.from) << label;
-    EXPECT_EQ(JobParams.ToRecord, c.to) << label;
+    EXPECT_EQ(int32_t{JobParams.FromRecord}, c.from) << label;
+    EXPECT_EQ(int32_t{JobParams.ToRecord}, c.to) << label;
     if (c.table == nullptr)
       EXPECT_EQ(TableArgument, nullptr) << label;
     else
