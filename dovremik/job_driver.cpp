@@ -105,7 +105,7 @@ void Dispatch(char letter) {
   }
 }
 
-// Steps 9 to 14: connection, identification, validation and the job.
+// From the connection on: identification, validation and the job itself.
 void RunConnectedJob() {
   Print("\n.Pripájam pokladnicu #%.2s: i\b", JobParams.RegisterNumber);
   SetCurrentModelCode(static_cast<uint8_t>(Setting("#TYP").value));

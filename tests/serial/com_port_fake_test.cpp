@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "tests/serial/fake_serial_device.h"
+#include "tests/serial/port_waits.h"
 
 using platform::LineControl;
 using platform::LineSettings;
@@ -14,25 +15,6 @@ namespace {
 
 long long MsBetween(FakeLine::Clock::time_point a, FakeLine::Clock::time_point b) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count();
-}
-
-bool WaitBuffered(CComPort& port, unsigned n, int ms = 3000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (port.ReceivedCount() < n) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
-// Open waits for one of the two workers only; the other follows at once.
-template <class Port>
-bool BothRunning(const Port& port) {
-  for (int i = 0; i < 2000; ++i) {
-    if (port.EventThreadState() == 1 && port.ReaderThreadState() == 1) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
 }
 
 Bytes Pattern(unsigned n) {

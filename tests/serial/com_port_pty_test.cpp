@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "serial/com_port.h"
+#include "tests/serial/port_waits.h"
 #include "tests/support/pty_pair.h"
 
 using testsupport::PtyPair;
@@ -19,26 +20,6 @@ constexpr int kPort = 7;
 
 long long ElapsedMs(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
-}
-
-// Waits (roughly, for tests) until the port has buffered at least n bytes.
-bool WaitBuffered(CComPort& port, unsigned n, int ms = 3000) {
-  auto start = std::chrono::steady_clock::now();
-  while (port.ReceivedCount() < n) {
-    if (ElapsedMs(start) > ms) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
-// Open waits for one of the two workers only; the other follows at once.
-template <class Port>
-bool BothRunning(const Port& port) {
-  for (int i = 0; i < 2000; ++i) {
-    if (port.EventThreadState() == 1 && port.ReaderThreadState() == 1) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
 }
 
 Bytes Pattern(unsigned n) {
