@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,9 +45,19 @@ namespace {
     if (n < 0 && errno == EINTR) continue;
     break;
   }
+  // The end of the pipe can be seen before the dead program's lock on the
+  // marker is gone: the kernel releases a dying process's files in no set
+  // order.  A while of retries tells that apart from a new copy holding it.
   int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd >= 0) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        unlink(path);
+        break;
+      }
+      timespec pause{0, 10 * 1000 * 1000};
+      nanosleep(&pause, nullptr);
+    }
     close(fd);
   }
   _exit(0);
