@@ -46,7 +46,8 @@ void WriteErrorFile(std::string report) {
   const SettingEntry* name = Setting("ERRFILE");
   if (!name || !name->text || !*name->text) return;
   const SettingEntry* codepage = Setting("CODEPAGE");
-  const bool keep_1250 = codepage && std::abs(codepage->value) == 1250;
+  // Compared both ways: abs of the lowest value a setting can take overflows.
+  const bool keep_1250 = codepage && (codepage->value == 1250 || codepage->value == -1250);
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(name->text, "wb"), &std::fclose);
   if (!file) return;  // no file, no message: the terminal line stands
   if (!keep_1250) {

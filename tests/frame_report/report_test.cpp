@@ -5,6 +5,7 @@
 #include "frame/settings.h"
 #include "frame/table_context.h"
 #include <gtest/gtest.h>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,7 @@ TEST_F(FrameReport, ErrorFileCodePage) {
       {0, "E-70\r\n\xAC\xA1tanie"},
       {1250, "E-70\r\n\xC8\xEDtanie"},
       {-1250, "E-70\r\n\xC8\xEDtanie"},
+      {INT32_MIN, "E-70\r\n\xAC\xA1tanie"},  // the clamp of a huge negative setting
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.codepage);
