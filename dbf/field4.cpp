@@ -117,7 +117,8 @@ int fld4get_char(db4field* field) { return static_cast<signed char>(fld4bytes(fi
 
 void fld4put_char(db4field* field, char ch) {
   fld4blank(field);
-  fld4bytes(field)[0] = ch;
+  // A field of no width (files made elsewhere) has no first byte to take it.
+  if (field->length > 0) fld4bytes(field)[0] = ch;
 }
 
 int fld4width(db4field* field) { return field->length; }

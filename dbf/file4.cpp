@@ -166,7 +166,7 @@ int disk4read_error(db4file* file) {
 
 int disk4read_exact(db4file* file, int32_t offset, void* buffer, int32_t count) {
   if (file_in_error(file)) return e4pending;
-  if (read_at(file->handle, offset, buffer, count) != count) return disk4read_error(file);
+  if (count < 0 || read_at(file->handle, offset, buffer, count) != count) return disk4read_error(file);
   return 0;
 }
 

@@ -104,6 +104,8 @@ int open_table_file(db4table* table, db4context* context, const char* name,
 
 db4table* tbl4create(db4context* context, const char* name, const db4field_info* fields,
                      const void* tags) {
+  // A pending error stands: nothing new is reported over it.
+  if (context->error_code < 0) return nullptr;
   const char* shown = name ? name : "";
   int count = 0;
   int64_t record_length = 1;

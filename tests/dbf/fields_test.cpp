@@ -146,6 +146,26 @@ TEST_F(DbfFields, NarrowDateFieldStaysInItsPlace) {
   EXPECT_EQ(fld4get_day_or_long(last), -1);
 }
 
+TEST_F(DbfFields, FieldOfNoWidthTakesNothing) {
+  // Other writers leave such fields; the neighbours must stay as they are.
+  const db4field_info list[] = {{"A", 'C', 1, 0}, {"Z", 'C', 1, 0}, {"B", 'C', 1, 0}, {nullptr, 0, 0, 0}};
+  table = tbl4create(&context, Path("nowidth").c_str(), list, nullptr);
+  ASSERT_NE(table, nullptr);
+  tbl4close(table);
+  auto bytes = ReadBytes(Path("NOWIDTH.DBF"));
+  bytes[64 + 16] = 0;  // Z has no width
+  bytes[10] = 1 + 1 + 0 + 1;
+  WriteBytes(Path("NOWIDTH.DBF"), bytes);
+  table = tbl4open(&context, Path("nowidth").c_str());
+  ASSERT_NE(table, nullptr);
+  db4field* empty = tbl4field_at(table, 2);
+  fld4put_char(empty, 'Q');
+  fld4put_text(empty, "Q");
+  fld4put_long(empty, 7);
+  fld4put_double(empty, 7.5);
+  EXPECT_EQ(std::string(tbl4record_buffer(table)), "   ");
+}
+
 TEST_F(DbfFields, Texts) {
   struct Case {
     const char* put;

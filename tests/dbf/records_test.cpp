@@ -279,6 +279,8 @@ TEST_F(DbfRecords, RefusedWhileTheContextHoldsAnError) {
   EXPECT_EQ(tbl4field_count(table), -1);
   EXPECT_EQ(tbl4find_alias(&context, "PLU"), nullptr);
   EXPECT_EQ(tbl4create(&context, Path("other").c_str(), plu_fields, nullptr), nullptr);
+  const db4field_info no_fields[] = {{nullptr, 0, 0, 0}};
+  EXPECT_EQ(tbl4create(&context, Path("empty").c_str(), no_fields, nullptr), nullptr);
   EXPECT_TRUE(Reports().empty());
   EXPECT_EQ(tbl4close(table), -60);
   EXPECT_EQ(context.error_code, -60);

@@ -118,6 +118,8 @@ TEST_F(BaseFiles, ReadsAtOffsetsAndShortReads) {
   EXPECT_EQ(disk4read_exact(&file, 8, buffer, 5), e4read);
   EXPECT_EQ(reported_errors().back(), (reported_error{false, e4read, {"File Name:", name}}));
   EXPECT_EQ(context.error_code, e4read);
+  context.error_code = 0;
+  EXPECT_EQ(disk4read_exact(&file, 0, buffer, -1), e4read);  // no count is no whole read
 
   // While the context is in error nothing touches the file, but close still closes.
   reported_errors().clear();
