@@ -61,12 +61,30 @@ std::string FindFileAnyCase(const std::string& path) {
   return (slash == std::string::npos ? std::string() : directory) + matches.front();
 }
 
+namespace {
+
+// A directory opens for reading here but reads nothing: it is no file, so
+// the caller goes on to the next place as it does for a missing one.
+int OpenFileOnly(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 int OpenForReading(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenFileOnly(path);
   if (fd >= 0 || errno != ENOENT) return fd;
   const std::string found = FindFileAnyCase(path);
   if (found.empty() || found == path) return -1;
-  return ::open(found.c_str(), O_RDONLY | O_CLOEXEC);
+  return OpenFileOnly(found);
 }
 
 int ReadBytes(int handle, void* buffer, int size) {

@@ -11,7 +11,7 @@ std::string ExecutablePath();
 std::string FindFileAnyCase(const std::string& path);
 
 // Opens a file for reading, by the exact name first, then by a name that
-// differs only in case.  A handle >= 0, or -1.
+// differs only in case.  A handle >= 0, or -1 (also for a directory).
 int OpenForReading(const std::string& path);
 
 // Reads up to size bytes; the count read, 0 at the end, -1 on an error.

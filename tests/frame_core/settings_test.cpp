@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,13 @@ TEST_F(LoaderTest, RegisterLineFromAnArgument) {
 }
 
 TEST_F(LoaderTest, SecondPlaceWhenTheFirstIsMissing) {
+  there.Write("dovremik.ini", "01=4,5\n");
+  EXPECT_EQ(Load({}), 0);
+  EXPECT_STREQ(t.registerRow().text, "4,5");
+}
+
+TEST_F(LoaderTest, DirectoryOfTheNameIsNoFile) {
+  std::filesystem::create_directory(here.path() + "dovremik.ini");
   there.Write("dovremik.ini", "01=4,5\n");
   EXPECT_EQ(Load({}), 0);
   EXPECT_STREQ(t.registerRow().text, "4,5");
