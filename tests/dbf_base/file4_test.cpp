@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -163,15 +166,37 @@ TEST_F(BaseFiles, WritesLengthAndDeleteOnClose) {
 }
 
 TEST_F(BaseFiles, ReadOnlyFileCannotBeOpenedOrWritten) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
   write_file("RO.DBF", "abc");
   const std::string name = path("RO.DBF");
   fs::permissions(name, fs::perms::owner_read | fs::perms::group_read);
-  db4file file;
-  EXPECT_EQ(disk4open(&file, &context, name.c_str(), 0), e4open);
-  context.error_code = 0;
-  context.keep_existing_files = 0;
-  EXPECT_EQ(disk4create(&file, &context, name.c_str(), 0), e4create);
+  // The codes of an open and of a create that empties.
+  const auto attempts = [&] {
+    db4file file;
+    const int opened = disk4open(&file, &context, name.c_str(), 0);
+    context.error_code = 0;
+    context.keep_existing_files = 0;
+    const int created = disk4create(&file, &context, name.c_str(), 0);
+    return std::pair{opened, created};
+  };
+  const std::pair expected{e4open, e4create};
+  if (geteuid() != 0) {
+    EXPECT_EQ(attempts(), expected);
+  } else {
+    // Root writes whatever the modes say: a child that has become an
+    // ordinary user makes the attempts.
+    fs::permissions(dir, fs::perms::all);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+      _exit(attempts() == expected ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no ordinary user to become";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
   EXPECT_EQ(read_file(name), "abc");
 }
 
