@@ -153,6 +153,14 @@ TEST_F(DriverRun, ModelOnlyTheSpareRowHoldsCanDoNoJob) {
   EXPECT_EQ(CommandCodes(), std::vector<int>{0xFF});
 }
 
+TEST_F(DriverRun, SimulatorServesAgainAfterARestart) {
+  sim.Start();
+  sim.Stop();
+  WriteIni();
+  RunResult r = Run({"01", "W0"});
+  EXPECT_TRUE(Has(r.out, ", 2400PLU, [model 75]"));
+}
+
 TEST_F(DriverRun, SilentRegisterIsReportedAfterThePings) {
   sim.faults.silent = true;
   WriteIni();

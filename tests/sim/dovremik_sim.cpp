@@ -125,6 +125,10 @@ DovremikSim::~DovremikSim() {
 
 void DovremikSim::Start() {
   if (master_ < 0 || thread_.joinable()) return;
+  // The wake-up of an earlier Stop would end the new loop at once.
+  uint64_t pending = 0;
+  while (read(wake_, &pending, sizeof pending) > 0) {
+  }
   stop_ = false;
   thread_ = std::thread([this] { Serve(); });
 }
