@@ -112,6 +112,16 @@ TEST_F(SettingsFileTest, FileFoundInTheProgramDirectoryOrByAnotherCase) {
   EXPECT_EQ(ReadFile(dir_ / "exe" / "dovremik.ini"), "01=15\n[Setup]\n0=3\n");
 }
 
+TEST_F(SettingsFileTest, TypeSettingLeavesTheKeyAtZero) {
+  SettingEntry saved = Setting("#TYP");
+  char line[] = "#TYP=75";
+  ASSERT_EQ(ParseSetting(line, Settings), 1);
+  WriteFile("dovremik.ini", "[Setup]\n0=1\n");
+  StoreModelType(3);
+  Setting("#TYP") = saved;
+  EXPECT_EQ(ReadFile("dovremik.ini"), "[Setup]\n0=3\n");
+}
+
 TEST_F(SettingsFileTest, UnwritableFileKeepsItsEntryAndTheJobGoesOn) {
   if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
   WriteFile("dovremik.ini", "[Setup]\n0=1\n");
