@@ -104,8 +104,6 @@ int open_table_file(db4table* table, db4context* context, const char* name,
 
 db4table* tbl4create(db4context* context, const char* name, const db4field_info* fields,
                      const void* tags) {
-  // A pending error stands: nothing new is reported over it.
-  if (context->error_code < 0) return nullptr;
   const char* shown = name ? name : "";
   int count = 0;
   int64_t record_length = 1;
@@ -115,12 +113,13 @@ db4table* tbl4create(db4context* context, const char* name, const db4field_info*
     record_length += f->length;
     if (f->type == 'M') has_memo = true;
   }
-  // The list is checked before anything touches the disk.
-  if (count == 0) {
+  // The list is checked before anything touches the disk; a pending error
+  // is not reported over (the file create refuses at once then).
+  if (count == 0 && context->error_code >= 0) {
     db4error(context, e4create, "No Fields", shown, nullptr);
     return nullptr;
   }
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && context->error_code >= 0; ++i) {
     if (!field_fits(fields[i])) {
       db4error(context, e4create, "Bad Field Width", fields[i].name, shown, nullptr);
       return nullptr;
