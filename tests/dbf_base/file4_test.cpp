@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -163,6 +164,20 @@ TEST_F(BaseFiles, WritesLengthAndDeleteOnClose) {
   file.delete_on_close = 1;
   EXPECT_EQ(disk4close(&file), 0);
   EXPECT_FALSE(fs::exists(name));
+}
+
+TEST_F(BaseFiles, LengthsStopShortOfTwoGibibytes) {
+  // Sparse files: nothing of this is written to the disk.
+  const std::string name = path("BIG.BIN");
+  db4file file;
+  ASSERT_EQ(disk4create(&file, &context, name.c_str(), 0), 0);
+  ASSERT_EQ(disk4set_length(&file, INT32_MAX), 0);
+  EXPECT_EQ(disk4length(&file), INT32_MAX);
+  ASSERT_EQ(::ftruncate(file.handle, static_cast<off_t>(INT32_MAX) + 1), 0);
+  EXPECT_EQ(disk4length(&file), e4length);
+  EXPECT_EQ(reported_errors().back(), (reported_error{false, e4length, {name}}));
+  context.error_code = 0;
+  EXPECT_EQ(disk4close(&file), 0);
 }
 
 TEST_F(BaseFiles, ReadOnlyFileCannotBeOpenedOrWritten) {
