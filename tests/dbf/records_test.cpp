@@ -286,3 +286,36 @@ TEST_F(DbfRecords, RefusedWhileTheContextHoldsAnError) {
   EXPECT_EQ(context.error_code, -60);
   EXPECT_EQ(ReadBytes(Path("PLU.DBF"))[4], 2);
 }
+
+TEST_F(DbfRecords, AppendStopsAtTheFileLayersLimit) {
+  db4table* table = MakeTable(0);
+  const int32_t header = table->header.header_length;
+  const int32_t width = tbl4record_width(table);
+  tbl4close(table);
+  // A sparse file whose next record would reach past 2 GiB.
+  const int32_t records = (INT32_MAX - header) / width;
+  const auto full = static_cast<std::uintmax_t>(header) + static_cast<std::uintmax_t>(records) * width;
+  std::filesystem::resize_file(Path("PLU.DBF"), full);
+  table = tbl4open(&context, Path("plu").c_str());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(tbl4record_count(table), records);
+  EXPECT_EQ(tbl4last(table), 0);
+  EXPECT_EQ(tbl4current_record(table), records);
+  Reports().clear();
+  EXPECT_EQ(tbl4append_blank(table), e4write);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].code, e4write);
+  EXPECT_EQ(Reports()[0].texts, std::vector<std::string>{table->file.name});
+  EXPECT_EQ(std::filesystem::file_size(Path("PLU.DBF")), full);
+  context.error_code = 0;
+  tbl4close(table);
+
+  // One byte more and the file cannot be measured at all.
+  std::filesystem::resize_file(Path("PLU.DBF"), static_cast<std::uintmax_t>(INT32_MAX) + 1);
+  table = tbl4open(&context, Path("plu").c_str());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(tbl4record_count(table), -1);
+  EXPECT_EQ(context.error_code, e4length);
+  context.error_code = 0;
+  tbl4close(table);
+}
