@@ -296,6 +296,8 @@ void StoreModelType(int code) {
   temporary += ".new";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    // Whatever stands under that name and cannot be written is not ours.
+    if (!out.is_open()) return;
     for (const IniLine& line : lines) out << line.text << line.end;
     out.flush();
     if (!out) {

@@ -122,6 +122,17 @@ TEST_F(SettingsFileTest, TypeSettingLeavesTheKeyAtZero) {
   EXPECT_EQ(ReadFile("dovremik.ini"), "[Setup]\n0=3\n");
 }
 
+// Binds root too: the replacement file cannot be made where a directory
+// holds its name.
+TEST_F(SettingsFileTest, ReplacementThatCannotBeMadeLeavesEverythingAsItWas) {
+  WriteFile("dovremik.ini", "[Setup]\n0=1\n");
+  fs::create_directory("dovremik.ini.new");
+  StoreModelType(75);
+  EXPECT_EQ(ReadFile("dovremik.ini"), "[Setup]\n0=1\n");
+  EXPECT_TRUE(fs::is_directory("dovremik.ini.new"));
+  EXPECT_EQ(JobStatus, 0);
+}
+
 TEST_F(SettingsFileTest, UnwritableFileKeepsItsEntryAndTheJobGoesOn) {
   if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
   WriteFile("dovremik.ini", "[Setup]\n0=1\n");
