@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "frame/timing.h"
 #include "platform/clock.h"
@@ -83,9 +84,15 @@ int CComPort::Open() {
   SetDtr(1);
   if (p.handshake == 0) SetRts(0);
 
-  p.buffer.Allocate(std::max(p.bufferSize, kMinBuffer));
-  p.eventThread = std::make_unique<TComIoThread>(this, kCommEventMask);
-  p.readerThread = std::make_unique<TComIoReadThread>(this);
+  try {
+    p.buffer.Allocate(std::max(p.bufferSize, kMinBuffer));
+    p.eventThread = std::make_unique<TComIoThread>(this, kCommEventMask);
+    p.readerThread = std::make_unique<TComIoReadThread>(this);
+  } catch (const std::exception&) {
+    // No memory or no thread to be had: the port stays closed.
+    Close();
+    return 0;
+  }
   while (!p.eventThread->Running() && !p.readerThread->Running()) {
     ProcessMessages();
     platform::SleepMs(1);
@@ -99,13 +106,15 @@ void CComPort::Close() {
   p.eventMask = 0;
   // The reader must see the stop before the wake-up ends its wait, so that
   // no read can start after it.
-  p.readerThread->Terminate();
+  if (p.readerThread) p.readerThread->Terminate();
   p.device->Wake();
   Purge();
-  p.readerThread->WaitFor();
+  if (p.readerThread) p.readerThread->WaitFor();
   p.readerThread.reset();
-  p.eventThread->Terminate();
-  p.eventThread->WaitFor();
+  if (p.eventThread) {
+    p.eventThread->Terminate();
+    p.eventThread->WaitFor();
+  }
   p.eventThread.reset();
   p.device.reset();
   p.buffer.Release();
