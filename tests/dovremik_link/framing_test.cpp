@@ -106,6 +106,12 @@ TEST_F(LinkTest, PingAnsweredLateIsRetried) {
   EXPECT_EQ(sim.LogOfType(PacketPing).size(), 3u);  // lost one, then connection and data
 }
 
+TEST_F(LinkTest, ConnectionRunsAt38400WhateverTheRegisterLine) {
+  ASSERT_EQ(ComPort.GetBaudRate(), 9600);
+  ASSERT_EQ(StartCommand(IdentifyPacket), 0) << JobStatus;
+  EXPECT_EQ(ComPort.GetBaudRate(), 38400);
+}
+
 TEST_F(LinkTest, WakeFlagOfTheAcceptedRowDecidesTheBreak) {
   LinkFlags = LinkWakeBreak;
   SetCurrentModelCode(0x0A);  // row 10 wakes without a break
