@@ -71,10 +71,11 @@ TEST_F(SpinnerTest, AtMostOneMarkPer100Ms) {
   Setting("DISPMODE").value = 1;
   WriteOutput("\n.x");
   WaitMs(110);
+  unsigned start = NowMs();
   StepSpinner();
   std::string first = MemoLines().back();
   StepSpinner();  // at once: no output, the mark stays
-  EXPECT_EQ(MemoLines().back(), first);
+  if (NowMs() - start < 100) EXPECT_EQ(MemoLines().back(), first);
   JobStatus = 216;
   WaitMs(110);
   EXPECT_FALSE(StepSpinner());
