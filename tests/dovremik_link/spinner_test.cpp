@@ -75,7 +75,9 @@ TEST_F(SpinnerTest, AtMostOneMarkPer100Ms) {
   StepSpinner();
   std::string first = MemoLines().back();
   StepSpinner();  // at once: no output, the mark stays
-  if (NowMs() - start < 100) EXPECT_EQ(MemoLines().back(), first);
+  if (NowMs() - start < 100) {
+    EXPECT_EQ(MemoLines().back(), first);
+  }
   JobStatus = 216;
   WaitMs(110);
   EXPECT_FALSE(StepSpinner());
