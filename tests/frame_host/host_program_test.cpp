@@ -166,6 +166,17 @@ class Process {
   std::thread reader_;
 };
 
+// A started copy holds its marker with "RUN" in it before it reads its job;
+// signals sent earlier would find the program's handlers not yet in place.
+bool WaitForMarker(const fs::path& marker, double seconds = 20) {
+  const auto limit = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  while (Slurp(marker) != "RUN") {
+    if (Clock::now() >= limit) return false;
+    Pause(0.01);
+  }
+  return true;
+}
+
 std::vector<std::string> JobEnv(const Sandbox& box, const std::string& job, int errExit) {
   return Environment({"XDG_RUNTIME_DIR=" + box.dir().string(), "HOST_JOB=" + job,
                       "HOST_ERREXIT=" + std::to_string(errExit)});
@@ -249,6 +260,7 @@ TEST(HostProgram, SignalsPressTheEndButton) {
     SCOPED_TRACE(c.errExit);
     Sandbox box;
     Process p({box.program().string()}, JobEnv(box, "long", c.errExit), true);
+    ASSERT_TRUE(WaitForMarker(box.marker()));
     Pause(0.5);
     for (int sig : c.signals) {
       p.Signal(sig);
@@ -271,6 +283,7 @@ TEST(HostProgram, SignalsPressTheEndButton) {
 TEST(HostProgram, MarkerGoesAlsoAfterAKill) {
   Sandbox box;
   Process p({box.program().string()}, JobEnv(box, "long", 1), true);
+  ASSERT_TRUE(WaitForMarker(box.marker()));
   Pause(0.5);
   ASSERT_EQ(Slurp(box.marker()), "RUN");
   p.Signal(SIGKILL);
@@ -282,6 +295,7 @@ TEST(HostProgram, MarkerGoesAlsoAfterAKill) {
 TEST(HostProgram, SecondCopyRunsAndLeavesTheFirstCopysMarkerAlone) {
   Sandbox box;
   Process first({box.program().string()}, JobEnv(box, "long", 1), true);
+  ASSERT_TRUE(WaitForMarker(box.marker()));
   Pause(0.5);
   {
     Process second({box.program().string()}, JobEnv(box, "ok", 1), false);
