@@ -57,13 +57,15 @@ std::string RebuildCommandLine(int argc, const char* const* argv) {
 
 CommandArgs BuildCommandArgs(const std::string& programPath, int argc, const char* const* argv) {
   CommandArgs result;
-  result.programPath = programPath;
   const std::string line = RebuildCommandLine(argc, argv);
-  result.line.assign(line.begin(), line.end());
+  result.line.assign(programPath.begin(), programPath.end());
+  result.line.push_back('\0');
+  const size_t lineStart = result.line.size();
+  result.line.insert(result.line.end(), line.begin(), line.end());
   result.line.push_back('\0');
   char* pieces[kMaxCommandArgs];
-  int n = SplitCommandLine(result.line.data(), pieces, kMaxCommandArgs);
-  result.args.push_back(result.programPath.data());
+  int n = SplitCommandLine(result.line.data() + lineStart, pieces, kMaxCommandArgs);
+  result.args.push_back(result.line.data());
   result.args.insert(result.args.end(), pieces, pieces + n);
   result.args.push_back(nullptr);
   return result;

@@ -20,11 +20,17 @@ int SplitCommandLine(char* line, char** args, int maxArgs = kMaxCommandArgs);
 std::string RebuildCommandLine(int argc, const char* const* argv);
 
 // What a job receives: slot 0 the program's own path, then the pieces of the
-// rebuilt command line.  `args` points into the object: keep it alive while
-// the job runs.
+// rebuilt command line.  `args` points into `line`, which holds both: keep
+// the object alive while the job runs.  It moves (the buffer goes along) but
+// does not copy, since a copy's pointers would lead into the original.
 struct CommandArgs {
-  std::string programPath;
-  std::vector<char> line;
+  CommandArgs() = default;
+  CommandArgs(CommandArgs&&) = default;
+  CommandArgs& operator=(CommandArgs&&) = default;
+  CommandArgs(const CommandArgs&) = delete;
+  CommandArgs& operator=(const CommandArgs&) = delete;
+
+  std::vector<char> line;   // the program's path and the command line, each NUL-ended
   std::vector<char*> args;  // count() entries and a null
   int count() const { return static_cast<int>(args.size()) - 1; }
   char** argv() { return args.data(); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/startup.h"
@@ -78,7 +79,8 @@ TEST(BuildCommandArgs, RebuildsTheLineAndSplitsIt) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RebuildCommandLine(static_cast<int>(c.argv.size()), c.argv.data()), c.line);
-    CommandArgs built = BuildCommandArgs("/opt/bin/prog", static_cast<int>(c.argv.size()), c.argv.data());
+    CommandArgs first = BuildCommandArgs("/opt/bin/prog", static_cast<int>(c.argv.size()), c.argv.data());
+    CommandArgs built = std::move(first);  // the pointers go along with a move
     ASSERT_EQ(built.count(), static_cast<int>(c.args.size()) + 1) << c.line;
     EXPECT_STREQ(built.argv()[0], "/opt/bin/prog");
     for (size_t i = 0; i < c.args.size(); ++i) EXPECT_EQ(built.argv()[i + 1], c.args[i]) << c.line;
