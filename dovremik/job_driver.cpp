@@ -211,7 +211,8 @@ int OpenRegisterPort() {
   bool knownRate = false;
   for (uint32_t speed : BaudRateCodes) knownRate = knownRate || speed == rate;
   if (!knownRate) return 234;
-  int codePage = std::abs(Setting("CODEPAGE").value);
+  int64_t codePage = Setting("CODEPAGE").value;
+  if (codePage < 0) codePage = -codePage;
   if (codePage != 0 && codePage != 852 && codePage != 895 && codePage != 1250) return 235;
   if (port < 1 || port > 99) return 233;
   if (!OpenPortForJob(port, static_cast<int>(rate))) return 233;
