@@ -1,12 +1,8 @@
 #pragma once
-#include <string>
-#include <vector>
+// The table tests record the library's reports with the same stand-in
+// reporters as the foundation tests.
+#include "tests/dbf_base/reporter_standin.h"
 
-// What the library reported, in order; the stand-in reporters fill it.
-struct LoggedReport {
-  int code;
-  bool fatal;
-  std::vector<std::string> texts;
-};
+using LoggedReport = reported_error;
 
-std::vector<LoggedReport>& Reports();
+inline std::vector<reported_error>& Reports() { return reported_errors(); }
