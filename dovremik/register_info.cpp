@@ -16,6 +16,7 @@
 #include "dovremik/settings_table.h"
 #include "frame/job_host.h"
 #include "frame/text_parse.h"
+#include "platform/paths.h"
 
 RegisterInfoRecord RegisterInfo{0, 0, "", 0, 0, 0, 0, 0, 0, 0, 2, 2, 3, 0, 0, ""};
 double TaxRates[8] = {-1, 20, 10, 0, 0, 0, 0, 0};
@@ -177,18 +178,13 @@ std::string Trimmed(const std::string& s) {
   return s.substr(b, e - b);
 }
 
-// The file by its exact name, else a name that differs only in case (files
-// copied from Windows); empty when there is none.
+// The settings file the loader would have read: its exact name, else a name
+// that differs only in case (files copied from Windows); empty when none.
 fs::path FindFile(const fs::path& wanted) {
+  const std::string found = FindFileAnyCase(wanted.string());
   std::error_code ec;
-  if (fs::is_regular_file(wanted, ec)) return wanted;
-  fs::path dir = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
-  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-    if (SameTextIgnoringCase(e.path().filename().string(), wanted.filename().string()) &&
-        e.is_regular_file(ec))
-      return e.path();
-  }
-  return {};
+  if (found.empty() || !fs::is_regular_file(found, ec)) return {};
+  return found;
 }
 
 // One line of the settings file with its own line end.
