@@ -91,27 +91,7 @@ RegisterState::RegisterState() {
   };
 }
 
-DovremikSim::DovremikSim() {
-  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master_ < 0) return;
-  char name[128] = {};
-  if (grantpt(master_) != 0 || unlockpt(master_) != 0 ||
-      ptsname_r(master_, name, sizeof name) != 0) {
-    close(master_);
-    master_ = -1;
-    return;
-  }
-  slavePath_ = name;
-  // Holding the slave open keeps the master from hanging up between the
-  // program's opens; raw mode so nothing is echoed before the program sets it.
-  slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (slave_ >= 0) {
-    termios t{};
-    if (tcgetattr(slave_, &t) == 0) {
-      cfmakeraw(&t);
-      tcsetattr(slave_, TCSANOW, &t);
-    }
-  }
+DovremikSim::DovremikSim() : master_(pty_.MasterFd()) {
   wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   startMs_ = MonotonicMs();
 }
@@ -119,8 +99,6 @@ DovremikSim::DovremikSim() {
 DovremikSim::~DovremikSim() {
   Stop();
   if (wake_ >= 0) close(wake_);
-  if (slave_ >= 0) close(slave_);
-  if (master_ >= 0) close(master_);
 }
 
 void DovremikSim::Start() {

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/pty_pair.h"
+
 namespace sim {
 
 using Bytes = std::vector<uint8_t>;
@@ -108,7 +110,7 @@ class DovremikSim {
   DovremikSim(const DovremikSim&) = delete;
   DovremikSim& operator=(const DovremikSim&) = delete;
 
-  const std::string& SlavePath() const { return slavePath_; }
+  const std::string& SlavePath() const { return pty_.SlavePath(); }
   bool Ok() const { return master_ >= 0; }
 
   void Start();
@@ -144,10 +146,9 @@ class DovremikSim {
   void WriteRaw(const Bytes& bytes);
   unsigned Now() const;
 
-  int master_ = -1;
-  int slave_ = -1;
+  testsupport::PtyPair pty_;  // the slave stays open between the program's opens
+  int master_;
   int wake_ = -1;
-  std::string slavePath_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
