@@ -1,0 +1,4 @@
+#include "quarnel/link_state.h"
+
+LinkStateRecord LinkState;
+int FramesReceived = 0;
