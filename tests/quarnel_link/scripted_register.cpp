@@ -1,8 +1,5 @@
 #include "tests/quarnel_link/scripted_register.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 namespace scripted {
@@ -34,86 +31,62 @@ Bytes RegisterFrame(const std::string& payload, uint8_t end, uint8_t checkDelta)
   return b;
 }
 
-ScriptedRegister::ScriptedRegister() = default;
-
-ScriptedRegister::~ScriptedRegister() { Stop(); }
-
 void ScriptedRegister::Play(std::vector<Step> steps) {
   Stop();
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
+  Locked([&] {
     steps_ = std::move(steps);
     done_ = 0;
     mismatch_.clear();
     pending_.clear();
-  }
-  stop_ = false;
-  thread_ = std::thread([this] { Serve(); });
-}
-
-void ScriptedRegister::Stop() {
-  stop_ = true;
-  if (thread_.joinable()) thread_.join();
-}
-
-Bytes ScriptedRegister::Received() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return received_;
+    later_.clear();
+  });
+  Start();
 }
 
 size_t ScriptedRegister::StepsDone() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return done_;
+  size_t n = 0;
+  Locked([&] { n = done_; });
+  return n;
 }
 
 size_t ScriptedRegister::StepCount() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return steps_.size();
+  size_t n = 0;
+  Locked([&] { n = steps_.size(); });
+  return n;
 }
 
 std::string ScriptedRegister::Mismatch() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return mismatch_;
+  std::string m;
+  Locked([&] { m = mismatch_; });
+  return m;
 }
 
-void ScriptedRegister::Serve() {
-  while (!stop_) {
-    pollfd fd{pty_.MasterFd(), POLLIN, 0};
-    if (poll(&fd, 1, 20) <= 0 || !(fd.revents & POLLIN)) continue;
-    uint8_t buf[512];
-    ssize_t got = read(pty_.MasterFd(), buf, sizeof buf);
-    if (got <= 0) {
-      usleep(5000);
-      continue;
+void ScriptedRegister::OnReceived(const Bytes& bytes, unsigned) {
+  pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+  while (mismatch_.empty() && done_ < steps_.size()) {
+    const Step& step = steps_[done_];
+    size_t n = std::min(step.expect.size(), pending_.size());
+    if (!std::equal(step.expect.begin(), step.expect.begin() + static_cast<long>(n), pending_.begin())) {
+      mismatch_ = "step " + std::to_string(done_) + " expected " + testsupport::HexBytes(step.expect) +
+                  ", got " + testsupport::HexBytes(pending_);
+      return;
     }
-    std::vector<Step> replies;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      received_.insert(received_.end(), buf, buf + got);
-      pending_.insert(pending_.end(), buf, buf + got);
-      while (mismatch_.empty() && done_ < steps_.size()) {
-        const Bytes& expect = steps_[done_].expect;
-        size_t n = std::min(expect.size(), pending_.size());
-        if (!std::equal(expect.begin(), expect.begin() + static_cast<long>(n), pending_.begin())) {
-          mismatch_ = "step " + std::to_string(done_) + " expected " + testsupport::HexBytes(expect) +
-                      ", got " + testsupport::HexBytes(pending_);
-          break;
-        }
-        if (n < expect.size()) break;
-        pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(n));
-        replies.push_back(steps_[done_]);
-        ++done_;
-      }
-      if (done_ == steps_.size() && !pending_.empty() && mismatch_.empty())
-        mismatch_ = "after the script: " + testsupport::HexBytes(pending_);
-    }
-    for (const Step& r : replies) {
-      if (!r.reply.empty()) pty_.Write(r.reply);
-      if (r.later.empty()) continue;
-      usleep(static_cast<useconds_t>(r.laterMs) * 1000);
-      pty_.Write(r.later);
+    if (n < step.expect.size()) return;
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(n));
+    ++done_;
+    if (!step.reply.empty()) Send(step.reply);
+    if (!step.later.empty()) {
+      later_ = step.later;
+      SetTimer(static_cast<unsigned>(step.laterMs));
     }
   }
+  if (done_ == steps_.size() && !pending_.empty() && mismatch_.empty())
+    mismatch_ = "after the script: " + testsupport::HexBytes(pending_);
+}
+
+void ScriptedRegister::OnTimer(unsigned) {
+  Send(later_);
+  later_.clear();
 }
 
 }  // namespace scripted

@@ -4,14 +4,11 @@
 // program, then sends its reply.  Bytes that do not match stop the script,
 // so a test sees both the wire and where it went astray.
 
-#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "tests/support/pty_pair.h"
+#include "tests/support/simulator_base.h"
 
 namespace scripted {
 
@@ -33,33 +30,27 @@ Bytes PcFrame(const std::string& text, uint8_t end = 0x03);
 Bytes RegisterFrame(const std::string& payload, uint8_t end = 0x03, uint8_t checkDelta = 0);
 Bytes operator+(Bytes a, const Bytes& b);
 
-class ScriptedRegister {
+class ScriptedRegister : public sim::SimulatorBase {
  public:
-  ScriptedRegister();
-  ~ScriptedRegister();
-
-  bool Ok() const { return pty_.Ok(); }
-  const std::string& SlavePath() const { return pty_.SlavePath(); }
+  ~ScriptedRegister() override { Stop(); }
 
   void Play(std::vector<Step> steps);  // starts serving
-  void Stop();
 
-  Bytes Received() const;
   size_t StepsDone() const;
   size_t StepCount() const;
   std::string Mismatch() const;  // empty while the program kept to the script
 
- private:
-  void Serve();
+ protected:
+  void OnReceived(const Bytes& bytes, unsigned nowMs) override;
+  void OnTimer(unsigned nowMs) override;
+  sim::LineFaults& Line() override { return line_; }
 
-  testsupport::PtyPair pty_;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-  mutable std::mutex mutex_;
+ private:
+  sim::LineFaults line_;
   std::vector<Step> steps_;
   size_t done_ = 0;
-  Bytes received_;
   Bytes pending_;
+  Bytes later_;
   std::string mismatch_;
 };
 
