@@ -14,6 +14,7 @@
 #include "dovremik/packet.h"
 #include "dovremik/read_write_jobs.h"
 #include "dovremik/register_info.h"
+#include "dovremik/result_report.h"
 #include "dovremik/result_texts.h"
 #include "dovremik/sale_job.h"
 #include "dovremik/settings_table.h"
@@ -287,7 +288,7 @@ int RunJob(int argc, char** argv) {
   }
 
   if (JobStatus != 0)
-    ReportJobError(JobStatus, FindResultText(JobStatus));
+    ReportResult(JobStatus, FindResultText(JobStatus));
   else
     WriteOutput("\bOK.\n");
   return JobStatus;

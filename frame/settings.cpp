@@ -10,8 +10,6 @@
 #include "frame/text_parse.h"
 #include "platform/paths.h"
 
-SettingEntry* ProgramSettings = nullptr;
-
 namespace {
 
 // Assigned texts live until the program ends.
