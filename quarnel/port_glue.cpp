@@ -3,13 +3,17 @@
 #include "frame/timing.h"
 #include "platform/clock.h"
 
-CComPort ComPort{PortFlavour::Quarnel};
-
 namespace {
+
+// Speeds up to 38400, a 1024-byte buffer, device names "\\.\COMn".
+constexpr int QuarnelRates[] = {110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400};
+constexpr PortTraits QuarnelPort{QuarnelRates, 1024, true};
 
 bool LineDown() { return ComPort.GetHandshake() == 0 && !ComPort.GetDsr(); }
 
 }  // namespace
+
+CComPort ComPort{QuarnelPort};
 
 int OpenPortForJob(int port, int rate) {
   ComPort.SetPortNumber(port);
