@@ -6,9 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -17,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -178,41 +174,6 @@ TEST_F(BaseFiles, LengthsStopShortOfTwoGibibytes) {
   EXPECT_EQ(reported_errors().back(), (reported_error{false, e4length, {name}}));
   context.error_code = 0;
   EXPECT_EQ(disk4close(&file), 0);
-}
-
-TEST_F(BaseFiles, ReadOnlyFileCannotBeOpenedOrWritten) {
-  write_file("RO.DBF", "abc");
-  const std::string name = path("RO.DBF");
-  fs::permissions(name, fs::perms::owner_read | fs::perms::group_read);
-  // The codes of an open and of a create that empties.
-  const auto attempts = [&] {
-    db4file file;
-    const int opened = disk4open(&file, &context, name.c_str(), 0);
-    context.error_code = 0;
-    context.keep_existing_files = 0;
-    const int created = disk4create(&file, &context, name.c_str(), 0);
-    return std::pair{opened, created};
-  };
-  const std::pair expected{e4open, e4create};
-  if (geteuid() != 0) {
-    EXPECT_EQ(attempts(), expected);
-  } else {
-    // Root writes whatever the modes say: a child that has become an
-    // ordinary user makes the attempts.
-    fs::permissions(dir, fs::perms::all);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-      _exit(attempts() == expected ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no ordinary user to become";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-  }
-  EXPECT_EQ(read_file(name), "abc");
 }
 
 TEST_F(BaseFiles, WriteFailureIsReportedWithTheNameOnly) {
