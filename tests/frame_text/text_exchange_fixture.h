@@ -1,6 +1,6 @@
 #pragma once
-// A directory, the frame's table context and a settings table whose error
-// file lands in that directory, for one test of the text-file exchange.
+// A directory, the frame's table context and a running program that keeps
+// its reports, for one test of the text-file exchange.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 
 #include "dbf/dbf.h"
 #include "frame/job_host.h"
+#include "frame/program_profile.h"
 #include "frame/report.h"
 #include "frame/settings.h"
 #include "frame/table_context.h"
@@ -25,13 +26,9 @@ class TextExchange : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "texttest-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    const std::string errfile = Path("TEST.ERR");
-    errfileText.assign(errfile.begin(), errfile.end());
-    errfileText.push_back('\0');
-    settings[0] = Row("ERRFILE", 'C', 0, errfileText.data());
-    settings[1] = Row("CODEPAGE", 'N', 1250, nullptr);
-    settings[2] = Row("DISPMODE", 'N', 1, nullptr);
-    ProgramSettings = settings;
+    Reports().clear();
+    program.report = Keep;
+    SetRunningProgram(&program);
     CurrentRecordNumber = 0;
     CurrentItemNumber = 0;
     JobStatus = 0;
@@ -42,21 +39,18 @@ class TextExchange : public ::testing::Test {
   void TearDown() override {
     db4close_all(&TableContext);
     pool4free_all();  // the next db4init forgets the pools without freeing them
-    ProgramSettings = nullptr;
+    SetRunningProgram(nullptr);
     JobStatus = 0;
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
   }
 
-  static SettingEntry Row(const char* name, char type, int32_t value, char* text) {
-    SettingEntry row{};
-    std::snprintf(row.name, sizeof row.name, "%s", name);
-    row.type = type;
-    row.value = value;
-    row.text = text;
-    row.set = 1;
-    return row;
+  // Each report as its code and text: "-60 Otvaranie suboru: ...".
+  static std::vector<std::string>& Reports() {
+    static std::vector<std::string> reports;
+    return reports;
   }
+  static void Keep(int code, const char* text) { Reports().push_back(std::to_string(code) + " " + text); }
 
   std::string Path(const std::string& name) const { return (dir / name).string(); }
 
@@ -69,7 +63,7 @@ class TextExchange : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  std::string ErrorFile() const { return Read("TEST.ERR"); }
+  static std::string LastReport() { return Reports().empty() ? "" : Reports().back(); }
 
   // A new table of `fields` holding `rows`, each a text per field.
   db4table* MakeTable(const std::string& name, const std::vector<db4field_info>& fields,
@@ -120,6 +114,5 @@ class TextExchange : public ::testing::Test {
   }
 
   std::filesystem::path dir;
-  std::vector<char> errfileText;
-  SettingEntry settings[4]{};
+  ProgramProfile program{};
 };

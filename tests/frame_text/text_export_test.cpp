@@ -75,7 +75,7 @@ TEST_F(Export, FileThatCannotBeMadeIsReported) {
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(ExportTextFile(Path("missing/JOB_P"), table, TextFileFormat{}), 0);
   EXPECT_EQ(TableContext.error_code, -20);
-  EXPECT_EQ(ErrorFile(), "E-20\r\nZakladanie suboru: " + Path("missing/JOB_P.TXT"));
+  EXPECT_EQ(LastReport(), "-20 Zakladanie suboru: " + Path("missing/JOB_P.TXT"));
 }
 
 TEST_F(Export, ShortWriteIsReported) {
@@ -85,7 +85,7 @@ TEST_F(Export, ShortWriteIsReported) {
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(ExportTextFile(Path("JOB_P"), table, TextFileFormat{}), 0);
   EXPECT_EQ(TableContext.error_code, -120);
-  EXPECT_EQ(ErrorFile(), "E-120\r\nZapisovanie do suboru: ");
+  EXPECT_EQ(LastReport(), "-120 Zapisovanie do suboru: ");
 }
 
 TEST_F(Export, RecordLongerThanALineCanHoldIsRefused) {
@@ -99,7 +99,7 @@ TEST_F(Export, RecordLongerThanALineCanHoldIsRefused) {
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(ExportTextFile(Path("WIDE"), table, TextFileFormat{}), 0);
   EXPECT_EQ(TableContext.error_code, -230);
-  EXPECT_EQ(ErrorFile(), "E-230\r\nDlzka vety je velmi velka: " + Path("WIDE.TXT") + ";veta 1");
+  EXPECT_EQ(LastReport(), "-230 Dlzka vety je velmi velka: " + Path("WIDE.TXT") + ";veta 1");
 }
 
 // Export, then import with the same columns: the same table bytes, but for

@@ -97,7 +97,7 @@ TEST_F(Import, NumberThatDoesNotFitEndsTheImportAfterItsRecord) {
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(JobStatus, -440);
   EXPECT_EQ(TableContext.error_code, -440);
-  EXPECT_EQ(ErrorFile(), "E-440\r\nPreplnenie pri vyhodnocovani vyrazu: PLU;123456");
+  EXPECT_EQ(LastReport(), "-440 Preplnenie pri vyhodnocovani vyrazu: PLU;123456");
   TableContext.error_code = 0;
   EXPECT_EQ(Records(table), (std::vector<std::string>{"    1|Prvy          |     1.00",
                                                       "*****|Prvy          |     1.00"}));
@@ -108,14 +108,14 @@ TEST_F(Import, NumberReportedAsTheFileHasIt) {
   format.commaDecimals = true;
   Run("1\tA\t1.234.567,00\n", format);
   EXPECT_EQ(JobStatus, -440);
-  EXPECT_EQ(ErrorFile(), "E-440\r\nPreplnenie pri vyhodnocovani vyrazu: CENA;1.234.567,00");
+  EXPECT_EQ(LastReport(), "-440 Preplnenie pri vyhodnocovani vyrazu: CENA;1.234.567,00");
 }
 
 TEST_F(Import, MissingFileIsReportedWithItsName) {
   name = Path("JOB_X");
   EXPECT_EQ(ImportTextFile(name, JobFields, TextFileFormat{}), nullptr);
   EXPECT_EQ(TableContext.error_code, -60);
-  EXPECT_EQ(ErrorFile(), "E-60\r\nOtvaranie suboru: " + Path("JOB_X.TXT"));
+  EXPECT_EQ(LastReport(), "-60 Otvaranie suboru: " + Path("JOB_X.TXT"));
   EXPECT_FALSE(std::filesystem::exists(Path("JOB_X.TMP")));
 }
 
@@ -132,7 +132,7 @@ TEST_F(Import, LinesUpToTheLimitAreWholeAndALongerOneStops) {
   db4table* table = Run("1\t" + longest + "\n\n2\t" + tooLong + "\n3\tz\n", NoHeader());
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(JobStatus, -230);
-  EXPECT_EQ(ErrorFile(), "E-230\r\nDlzka vety je velmi velka: " + Path("JOB_P.TXT") + ";riadok 3");
+  EXPECT_EQ(LastReport(), "-230 Dlzka vety je velmi velka: " + Path("JOB_P.TXT") + ";riadok 3");
   TableContext.error_code = 0;
   // Only the line that fitted is stored; nothing of the long one.
   EXPECT_EQ(Records(table), (std::vector<std::string>{"    1|xxxxxxxxxxxxxx|     0.00"}));
@@ -152,7 +152,7 @@ TEST_F(Import, HeaderOfMoreThanSixtyFourNamesIsRefused) {
   for (int i = 1; i <= 65; ++i) header += (i > 1 ? "\t" : "") + std::string(i == 1 ? "PLU" : "X");
   EXPECT_EQ(Run(header + "\n1\n"), nullptr);
   EXPECT_EQ(TableContext.error_code, -230);
-  EXPECT_EQ(ErrorFile(), "E-230\r\nDlzka vety je velmi velka: " + Path("JOB_P.TXT") +
+  EXPECT_EQ(LastReport(), "-230 Dlzka vety je velmi velka: " + Path("JOB_P.TXT") +
                              ";riadok 1;viac ako 64 mien poli");
   EXPECT_FALSE(std::filesystem::exists(Path("JOB_P.TMP")));
 }
