@@ -1,0 +1,4 @@
+#include "quarnel/record_hooks.h"
+
+RecordMapping JobRecords{};
+KeySale JobKeySale{};
