@@ -5,10 +5,10 @@
 #include "frame/numbers.h"
 #include "frame/settings.h"
 #include "quarnel/job_request.h"
+#include "quarnel/job_table_open.h"
 
 int FromRecord = 0;
 int ToRecord = 0;
-const char* JobTablePath = nullptr;
 
 namespace {
 
@@ -56,7 +56,7 @@ int ParseJobArguments(int argc, char** argv) {
       case 2: TakeJob(argument); break;
       case 3: FromRecord = TextToInt32(argument); TakeRange(argument, RequestFromAt); break;
       case 4: ToRecord = TextToInt32(argument); TakeRange(argument, RequestToAt); break;
-      case 5: JobTablePath = argument; break;
+      case 5: TableArgument = argument; break;
     }
   }
   return 0;

@@ -1,5 +1,7 @@
 #include "quarnel/job_table_open.h"
 
+#include "frame/text_fields.h"
+#include "frame/text_file.h"
 #include "quarnel/job_layouts.h"
 #include "quarnel/record_mapping.h"
 #include "quarnel/settings_table.h"
@@ -8,12 +10,10 @@ const char* TableArgument = nullptr;
 
 namespace {
 
-// The write's table from NAME.TXT.  The frame's text-file import goes here;
-// until it is wired in, a text-file write finds no table.
+// The write's table from NAME.TXT, read into a temporary NAME.TMP.
 db4table* ImportJobText(const std::string& name, const db4field_info* layout) {
-  (void)name;
-  (void)layout;
-  return nullptr;
+  std::string table = name;
+  return ImportTextFile(table, layout, TextFormatFromSettings(Settings));
 }
 
 }  // namespace

@@ -13,13 +13,12 @@
 #include "quarnel/port_glue.h"
 #include "quarnel/progress_strip.h"
 #include "quarnel/record_hooks.h"
+#include "quarnel/record_mapping.h"
 #include "quarnel/register_state.h"
 #include "quarnel/result_texts.h"
 #include "quarnel/settings_table.h"
 
 namespace {
-
-constexpr size_t FirstPartOfG = 145;
 
 // 'D', the slave register number, the letter.
 std::string FrameHeader(char letter) {
@@ -58,13 +57,12 @@ bool NeedsRescale(char letter) { return letter == 'X' || letter == 'c' || letter
 }  // namespace
 
 uint8_t SendRecordFrames(const std::string& header, const std::string& record, char letter) {
-  if (letter == 'G') {
-    const uint8_t answer = SendDataFrame((header + record.substr(0, FirstPartOfG)).c_str(), ETB);
-    if (answer != ACK) return answer;
-    const std::string rest = record.size() > FirstPartOfG ? record.substr(FirstPartOfG) : "";
-    return SendDataFrame((header + rest).c_str(), ETX);
+  uint8_t answer = 0;
+  for (const RecordFrame& frame : RecordFrames(header, record, letter)) {
+    answer = SendDataFrame(frame.text.c_str(), frame.end);
+    if (answer != ACK) break;
   }
-  return SendDataFrame((header + record).c_str(), ETX);
+  return answer;
 }
 
 bool UploadItemsWithoutEan(db4table* table, uint8_t& last) {

@@ -26,7 +26,6 @@ uint8_t ReadRecords(db4table* table, char letter, int& result);
 // the library's report (-70).
 uint8_t WriteRecords(db4table* table, char letter, int from, int to, uint8_t last, int& result);
 
-// The data frames of one record: the header and the record text ended by
-// ETX; job 'G' sends its first 145 record characters ended by ETB, then the
-// header and the rest ended by ETX.  The answer of the last frame sent.
+// The data frames of one record (RecordFrames) one after the other while
+// the register answers ACK; the answer of the last frame sent.
 uint8_t SendRecordFrames(const std::string& header, const std::string& record, char letter);
