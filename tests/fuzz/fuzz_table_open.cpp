@@ -2,28 +2,17 @@
 // field by every type, changes the first record and closes.
 #include "dbf/dbf.h"
 #include "frame/report.h"
+#include "tests/support/temp_dir.h"
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-// A directory of this run's own, removed when the fuzzer exits.
-struct WorkDir {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("fuzz_table_open_" + std::to_string(getpid()));
-  WorkDir() { std::filesystem::create_directories(dir); }
-  ~WorkDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
-};
-
 std::string TablePath() {
-  static const WorkDir work;
-  static const std::string path = (work.dir / "F.DBF").string();
+  // A directory of this run's own, removed when the fuzzer exits.
+  static const testsupport::TempDir work("fuzz_table_open");
+  static const std::string path = work.File("F.DBF");
   return path;
 }
 
