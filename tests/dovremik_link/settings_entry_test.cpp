@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "dovremik/model_setting.h"
 #include "tests/dovremik_link/link_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"

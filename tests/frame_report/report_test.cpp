@@ -1,4 +1,6 @@
 #include "dbf/dbf.h"
+#include "dovremik/result_report.h"
+#include "frame/program_profile.h"
 #include "frame/job_host.h"
 #include "frame/output.h"
 #include "frame/report.h"
@@ -25,7 +27,9 @@ class FrameReport : public ::testing::Test {
     settings[1] = Row("CODEPAGE", 'N', 852, nullptr);
     settings[2] = Row("DISPMODE", 'N', 3, nullptr);
     settings[3] = Row("", 0, 0, nullptr);
-    ProgramSettings = settings;
+    program.settings = settings;
+    program.report = ReportResult;
+    SetRunningProgram(&program);
     CurrentRecordNumber = 0;
     CurrentItemNumber = 0;
     JobStatus = 0;
@@ -35,7 +39,7 @@ class FrameReport : public ::testing::Test {
   void TearDown() override {
     db4close_all(&TableContext);
     pool4free_all();  // the next db4init forgets the pools without freeing them
-    ProgramSettings = nullptr;
+    SetRunningProgram(nullptr);
   }
 
   static SettingEntry Row(const char* name, char type, int32_t value, char* text) {
@@ -66,6 +70,7 @@ class FrameReport : public ::testing::Test {
   std::string errfile;
   std::vector<char> errfile_text;
   SettingEntry settings[4]{};
+  ProgramProfile program{};
 };
 
 }  // namespace
