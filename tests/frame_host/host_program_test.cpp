@@ -2,12 +2,10 @@
 // headless with its output on a pipe, and in a window under Xvfb.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,29 +215,30 @@ std::string RunTool(const std::vector<std::string>& argv, const std::string& dis
   return RunProgram(o).out;
 }
 
+// The server picks a free display itself and names it on its standard
+// output: tests running side by side never race for one.
 class VirtualDisplay {
  public:
-  explicit VirtualDisplay(const std::string& xvfb) {
-    for (int n = 90 + getpid() % 100; n < 400 && !process_; ++n) {
-      if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      auto p = std::make_unique<Process>(
-          Options({xvfb, ":" + std::to_string(n), "-nolisten", "tcp", "-screen", "0", "800x600x24"}, {}, false));
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      for (int i = 0; i < 500 && p->Running() && !fs::exists(socket); ++i) Pause(0.01);
-      if (p->Running() && fs::exists(socket)) {
-        display_ = ":" + std::to_string(n);
-        process_ = std::move(p);
+  explicit VirtualDisplay(const std::string& xvfb)
+      : process_(Options({xvfb, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"}, {}, false)) {
+    for (int i = 0; i < 1000 && process_.Running(); ++i) {
+      const std::string out = process_.Output(0);
+      if (out.find('\n') != std::string::npos) {
+        display_ = ":" + out.substr(0, out.find('\n'));
+        return;
       }
+      Pause(0.01);
     }
   }
   ~VirtualDisplay() {
-    if (process_) process_->Signal(SIGTERM), process_->Wait(5);
+    process_.Signal(SIGTERM);
+    process_.Wait(5000);
   }
   const std::string& name() const { return display_; }
 
  private:
+  Process process_;
   std::string display_;
-  std::unique_ptr<Process> process_;
 };
 
 TEST(HostProgram, WindowShowsItsCaptionAndEscClosesIt) {
