@@ -7,10 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/dovremik_e2e/program_run.h"
 #include "tests/sim/dovremik_sim.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace e2e {
+
+using testsupport::RunOptions;
+using testsupport::RunResult;
+
+// A UTF-8 text written as a u8 literal (test sources compile narrow
+// literals to code page 1250).
+inline std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
 // The text holds `part`; the failure message shows both.
 inline ::testing::AssertionResult Has(const std::string& text, const std::string& part) {
@@ -26,7 +34,6 @@ class DovremikRun : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sim.Ok()) << "no pseudo-terminal";
-    ASSERT_FALSE(dir.Path().empty());
   }
 
   // Writes dovremik.ini: the register line and any further lines.
@@ -34,15 +41,19 @@ class DovremikRun : public ::testing::Test {
     dir.Write("dovremik.ini", "; test settings\n" + registerLine + "\n" + more);
   }
 
-  // Runs the program with COM1 on the simulator.  The simulator starts
-  // with the first run and serves until the test ends; change its state
-  // between runs through sim.Change.
+  // Runs the program headless in the test's directory with COM1 on the
+  // simulator (and no other port the test's environment names).  The
+  // simulator starts with the first run and serves until the test ends;
+  // change its state between runs through sim.Change.
   RunResult Run(const std::vector<std::string>& args, RunOptions options = {}) {
     sim.Start();
-    options.args = args;
+    options.argv = {DOVREMIK_EXE};
+    options.argv.insert(options.argv.end(), args.begin(), args.end());
     options.directory = dir.Path();
     options.env.emplace("COM1", sim.SlavePath());
-    RunResult result = RunDovremik(options);
+    options.dropEnv.push_back("COM*");
+    RunResult result = testsupport::RunProgram(options);
+    EXPECT_TRUE(result.started) << DOVREMIK_EXE;
     // A sanitizer build reports on standard error.
     EXPECT_TRUE(Lacks(result.err, "runtime error"));
     EXPECT_TRUE(Lacks(result.err, "Sanitizer"));
@@ -66,7 +77,7 @@ class DovremikRun : public ::testing::Test {
 
   std::string ErrorFile() const { return dir.Read("DOVREMIK.ERR"); }
 
-  TempDir dir;
+  testsupport::TempDir dir{"dovremik-e2e"};
   sim::DovremikSim sim;
 };
 

@@ -1,8 +1,6 @@
 // Register records come from the line: any bytes, of any length, must decode
 // into a table record and encode back without touching memory outside the
 // record, for every job layout and register model.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,19 +16,20 @@
 #include "dovremik/settings_table.h"
 #include "frame/job_host.h"
 #include "frame/table_context.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 const std::string& TablePath() {
   static const std::string path = [] {
-    char pattern[] = "/tmp/fuzz-record-codec-XXXXXX";
-    std::string dir = mkdtemp(pattern) ? pattern : "/tmp";
+    // A directory of this run's own, removed when the fuzzer exits.
+    static const testsupport::TempDir dir("fuzz-record-codec");
     static char noErrorFile[] = "";
     Setting("ERRFILE").text = noErrorFile;
     db4init(&TableContext);
     TableContext.keep_existing_files = 0;
     TableContext.report_unknown_field = 0;
-    return dir + "/FUZZ";
+    return dir.File("FUZZ");
   }();
   return path;
 }
