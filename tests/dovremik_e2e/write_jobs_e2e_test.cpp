@@ -9,7 +9,7 @@
 
 #include "tests/dovremik_e2e/dbf_writer.h"
 #include "tests/dovremik_e2e/e2e_fixture.h"
-#include "tests/dovremik_e2e/table_dump.h"
+#include "tests/support/table_dump.h"
 #include "tests/sim/dovremik_sim_records.h"
 
 namespace e2e {
