@@ -11,6 +11,7 @@
 #include "dovremik/job_params.h"
 #include "dovremik/job_table.h"
 #include "dovremik/job_table_open.h"
+#include "dovremik/journal_job.h"
 #include "dovremik/packet.h"
 #include "dovremik/read_write_jobs.h"
 #include "dovremik/register_info.h"
@@ -94,8 +95,7 @@ void Dispatch(char letter) {
   if (letter == 'F') {
     SaleJob(letter);
   } else if (letter == 'a') {
-    // The electronic journal transfer is not part of this build yet.
-    JobStatus = 200;
+    RunJournalJob(TableArgument);
   } else if (JobParams.JobMode == '0') {
     ReadJob(letter);
   } else if (JobParams.JobMode == '1') {
