@@ -1,5 +1,6 @@
 #pragma once
 // The table library's public headers.
+#include "dbf/blob4.h"
 #include "dbf/close4.h"
 #include "dbf/context4.h"
 #include "dbf/conv4.h"
@@ -9,7 +10,9 @@
 #include "dbf/file4.h"
 #include "dbf/index4.h"
 #include "dbf/list4.h"
+#include "dbf/lock4.h"
 #include "dbf/mem4.h"
 #include "dbf/name4.h"
 #include "dbf/record4.h"
 #include "dbf/table4.h"
+#include "dbf/tag4.h"

@@ -1,15 +1,12 @@
 #pragma once
-#include "dbf/context4.h"
-#include "dbf/file4.h"
 #include "dbf/list4.h"
 #include <cstdint>
 
-// Index, tag and memo entry points.  The table layer is written for tables
-// with index files and a memo file; this build has neither, so every entry
-// point answers at once and nothing is ever attached, opened or written.
+// Index and tag entry points.  The table layer is written for tables with
+// index files; this build has none, so every entry point answers at once and
+// nothing is ever attached, opened or written.
 
 struct db4table;
-struct db4field;
 
 // An attached index file with its tags.
 struct db4ndx {
@@ -37,15 +34,6 @@ int ndx4lock(db4ndx* index);
 int ndx4unlock(db4ndx* index);
 int ndx4rebuild(db4ndx* index);
 int ndx4flush(db4ktag* tag);
-
-// Memo module.
-int blob4create(db4file* file, db4context* context, const char* name, const char* memo_name);
-int blob4open(db4file* file, db4table* table, const char* memo_name);
-int blob4write_entry(db4file* file, int32_t* block_number, const char* text, int32_t length);
-int blob4lock(db4table* table);
-int blob4write_field(db4field* field);
-int blob4read_field(db4field* field);
-void blob4reset(db4field* field);
 
 // Tag module.
 int tags4first(db4ktag* tag);

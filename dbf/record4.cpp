@@ -1,9 +1,11 @@
 #include "dbf/record4.h"
-#include "dbf/close4.h"
+#include "dbf/blob4.h"
 #include "dbf/error4.h"
 #include "dbf/field4.h"
 #include "dbf/file4.h"
 #include "dbf/index4.h"
+#include "dbf/lock4.h"
+#include "dbf/tag4.h"
 #include <climits>
 #include <cstring>
 

@@ -1,4 +1,5 @@
 #include "dbf/table4.h"
+#include "dbf/blob4.h"
 #include "dbf/close4.h"
 #include "dbf/conv4.h"
 #include "dbf/error4.h"

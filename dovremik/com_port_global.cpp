@@ -1,3 +1,4 @@
 #include "dovremik/packet.h"
 
-CComPort ComPort{PortFlavour::Dovremik};
+// Every rate the port object knows, a 2048-byte buffer, names "COMn".
+CComPort ComPort{kStandardPortTraits};

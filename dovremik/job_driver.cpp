@@ -14,13 +14,18 @@
 #include "dovremik/journal_job.h"
 #include "dovremik/packet.h"
 #include "dovremik/read_write_jobs.h"
+#include "dovremik/model_setting.h"
 #include "dovremik/register_info.h"
+#include "dovremik/result_report.h"
 #include "dovremik/result_texts.h"
 #include "dovremik/sale_job.h"
 #include "dovremik/settings_table.h"
 #include "frame/exe_dir.h"
 #include "frame/job_host.h"
+#include "frame/numbers.h"
+#include "frame/oem_chars.h"
 #include "frame/output.h"
+#include "frame/register_line.h"
 #include "frame/report.h"
 #include "frame/settings.h"
 #include "frame/table_context.h"
@@ -46,6 +51,9 @@ constexpr const char* UsageText =
     "\n.\tdo\t\t- koncové číslo položky | vety"
     "\n.\tdbf\t\t- cieľový adresár s názvom DBF súboru";
 
+// The register line's speeds and what a line that does not hold ends with.
+constexpr RegisterLineRules RegisterLineCodes{BaudRateCodes, 233, 234};
+
 // printf into the output.
 template <typename... Args>
 void Print(const char* format, Args... args) {
@@ -56,14 +64,6 @@ void Print(const char* format, Args... args) {
 
 void WriteBanner() {
   Print("\r%s%s  #%lu  %s", ProgramName, ProgramVersion, BuildNumber, BannerNotice);
-}
-
-// The decimal value at the start of a text (sign allowed), held to 32 bits.
-int32_t DecimalArgument(const char* text) {
-  long long value = std::strtoll(text, nullptr, 10);
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(value);
 }
 
 bool IsSet(const char* key) { return Setting(key).set != 0; }
@@ -157,10 +157,10 @@ int ParseJobArguments(int argc, char** argv) {
         if (length >= 2) JobParams.JobMode = argument[1];
         break;
       case 3:
-        JobParams.FromRecord = DecimalArgument(argument);
+        JobParams.FromRecord = TextToInt32(argument);
         break;
       case 4:
-        JobParams.ToRecord = DecimalArgument(argument);
+        JobParams.ToRecord = TextToInt32(argument);
         break;
     }
   }
@@ -189,33 +189,13 @@ int OpenRegisterPort() {
   TableContext.report_unknown_field = 0;
   if (Setting("CREATE").value != 0 && JobParams.JobMode != '0') return 211;
 
-  SettingEntry& line = RegisterLine();
-  std::string text = line.text ? line.text : "";
-  std::string split = text;
-  char* parts[2] = {nullptr, nullptr};
-  int port;
-  uint32_t rate = 0;
-  if (SplitFields(split.data(), ',', parts, 2) == 2) {
-    port = line.value;
-    long code = std::strtol(parts[1], nullptr, 10);
-    if (code >= 0 && code <= 5)
-      rate = BaudRateCodes[code];
-    else
-      rate = static_cast<uint32_t>(code);
-  } else {
-    port = text.empty() ? 0 : static_cast<unsigned char>(text[0]) - '0';
-    if (text.size() >= 2 && text[1] >= '0' && text[1] <= '5') rate = BaudRateCodes[text[1] - '0'];
-  }
-  Print("\n.Otváram COM%i, %uBd...", port, rate);
+  const RegisterPort line = ParseRegisterLine(RegisterLine(), RegisterLineCodes);
+  Print("\n.Otváram COM%i, %uBd...", line.port, line.rate);
 
-  bool knownRate = false;
-  for (uint32_t speed : BaudRateCodes) knownRate = knownRate || speed == rate;
-  if (!knownRate) return 234;
-  int64_t codePage = Setting("CODEPAGE").value;
-  if (codePage < 0) codePage = -codePage;
-  if (codePage != 0 && codePage != 852 && codePage != 895 && codePage != 1250) return 235;
-  if (port < 1 || port > 99) return 233;
-  if (!OpenPortForJob(port, static_cast<int>(rate))) return 233;
+  if (int failed = CheckRegisterRate(line, RegisterLineCodes)) return failed;
+  if (!KnownCodePage(Setting("CODEPAGE").value)) return 235;
+  if (int failed = CheckRegisterPort(line, RegisterLineCodes)) return failed;
+  if (!OpenPortForJob(line.port, static_cast<int>(line.rate))) return RegisterLineCodes.badPortCode;
   return 0;
 }
 
@@ -287,7 +267,7 @@ int RunJob(int argc, char** argv) {
   }
 
   if (JobStatus != 0)
-    ReportJobError(JobStatus, FindResultText(JobStatus));
+    ReportResult(JobStatus, FindResultText(JobStatus));
   else
     WriteOutput("\bOK.\n");
   return JobStatus;

@@ -42,7 +42,7 @@ void TfrmMain::FormCreate() {
   if (frontEnd_) frontEnd_->Show();
   // The user's decimal separator is TEXTDECS's default; a value from the
   // settings replaces it later.
-  if (SettingEntry* row = ProgramSettings ? FindSetting(ProgramSettings, "TEXTDECS") : nullptr) {
+  if (SettingEntry* row = ProgramSetting("TEXTDECS")) {
     if (!row->set && row->text && row->text[0]) row->text[0] = UserDecimalSeparator();
   }
   jobEnded = 0;
@@ -74,7 +74,7 @@ void TfrmMain::SetClientHeight(int height) {
 }
 
 bool TfrmMain::ErrorExit() const {
-  const SettingEntry* row = ProgramSettings ? FindSetting(ProgramSettings, "ERREXIT") : nullptr;
+  const SettingEntry* row = ProgramSetting("ERREXIT");
   return !row || row->value != 0;
 }
 

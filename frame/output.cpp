@@ -11,7 +11,7 @@ size_t outputColumn = 0;
 int barPosition = 0;
 bool barSmooth = false;
 std::string caption;
-std::string percentPrefix = "dovremik ";
+std::string percentPrefix;
 OutputListener listener = nullptr;
 
 void Notify() {

@@ -4,7 +4,14 @@
 
 namespace platform {
 
+namespace {
+ClockSource replacement = nullptr;
+}
+
+void SetClockSource(ClockSource source) { replacement = source; }
+
 uint32_t MonotonicMs() {
+  if (replacement) return replacement();
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   uint64_t ms = uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;

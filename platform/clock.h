@@ -7,6 +7,11 @@ namespace platform {
 // only ever subtract two readings, unsigned.
 uint32_t MonotonicMs();
 
+// Tests that check what a job does within a time step put their own clock in
+// its place; null restores the real one.
+using ClockSource = uint32_t (*)();
+void SetClockSource(ClockSource source);
+
 void SleepMs(unsigned ms);
 
 }  // namespace platform

@@ -5,10 +5,16 @@
 namespace {
 
 // Model codes of the table rows from..to, in order.
+// The model codes of the table's rows 0 to 37 in their documented order,
+// typed here so that a reordered or changed table fails.
+constexpr uint8_t kRowCodes[] = {
+    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C,
+    0x0D, 0x0E, 0x14, 0x15, 0x16, 0x17, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x40, 0x41,
+    0x42, 0x43, 0x46, 0x47, 0x48, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F, 0xFF,
+};
+
 std::vector<uint8_t> RowCodes(int from, int to) {
-  std::vector<uint8_t> codes;
-  for (int r = from; r <= to; ++r) codes.push_back(ModelTable[r].ModelCode);
-  return codes;
+  return std::vector<uint8_t>(kRowCodes + from, kRowCodes + to + 1);
 }
 
 std::vector<uint8_t> Join(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
@@ -44,8 +50,8 @@ TEST_F(LinkTest, RefusedModelEverywhereRunsASecondPassAndEndsWith48) {
   EXPECT_FALSE(QueryRegisterInfo());
   EXPECT_EQ(JobStatus, 48);
   // First pass from the current row to the spare row, second from row 0.
-  std::vector<uint8_t> first = Join({0x4D, 0x4D}, RowCodes(34, ModelCount - 1));
-  std::vector<uint8_t> second = Join({0x00, 0x00}, RowCodes(0, ModelCount - 1));
+  std::vector<uint8_t> first = Join({0x4D, 0x4D}, RowCodes(34, 37));
+  std::vector<uint8_t> second = Join({0x00, 0x00}, RowCodes(0, 37));
   EXPECT_EQ(OfferedModels(), Join(first, second));
   EXPECT_TRUE(sim.LogOfType(PacketEnd).empty());  // a refused command is not closed
 }

@@ -7,6 +7,7 @@
 #include "frame/job_host.h"
 #include "frame/output.h"
 #include "frame/timing.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -67,19 +68,26 @@ TEST_F(SpinnerTest, TurnsTheMarkWithoutATotal) {
   EXPECT_EQ(MemoLines().back().size(), 3u);
 }
 
+uint32_t FakeNow = 0;
+uint32_t FakeClock() { return FakeNow; }
+
 TEST_F(SpinnerTest, AtMostOneMarkPer100Ms) {
   Setting("DISPMODE").value = 1;
+  FakeNow = 5000;
+  platform::SetClockSource(&FakeClock);
+  struct Restore { ~Restore() { platform::SetClockSource(nullptr); } } restore;
   WriteOutput("\n.x");
-  WaitMs(110);
-  unsigned start = NowMs();
-  StepSpinner();
-  std::string first = MemoLines().back();
-  StepSpinner();  // at once: no output, the mark stays
-  if (NowMs() - start < 100) {
-    EXPECT_EQ(MemoLines().back(), first);
-  }
+  EXPECT_TRUE(StepSpinner());
+  const std::string first = MemoLines().back();
+  FakeNow += 99;
+  EXPECT_TRUE(StepSpinner());  // within 100 ms: no output, the mark stays
+  EXPECT_EQ(MemoLines().back(), first);
+  FakeNow += 1;
+  EXPECT_TRUE(StepSpinner());
+  EXPECT_NE(MemoLines().back(), first);
+  EXPECT_EQ(MemoLines().back().size(), first.size());  // the new mark overwrites the old
   JobStatus = 216;
-  WaitMs(110);
+  FakeNow += 100;
   EXPECT_FALSE(StepSpinner());
 }
 

@@ -355,6 +355,7 @@ class VirtualDisplay {
 };
 
 TEST(HostProgram, WindowShowsItsCaptionAndEscClosesIt) {
+  if (!WINDOW_BUILT) GTEST_SKIP() << "configured with -DWINDOW=OFF: the programs have no window";
   const std::string xvfb = FindInPath("Xvfb"), xdotool = FindInPath("xdotool");
   if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb or xdotool missing";
   VirtualDisplay display(xvfb);

@@ -1,25 +1,8 @@
 #include "tests/sim/dovremik_sim.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <sys/eventfd.h>
-#include <termios.h>
-#include <time.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 namespace sim {
 
 namespace {
-
-unsigned MonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<unsigned>(ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
-}
 
 void PutText(Bytes& r, size_t at, const std::string& text, size_t size) {
   for (size_t i = 0; i < size && i < text.size(); ++i) r[at + i] = static_cast<uint8_t>(text[i]);
@@ -91,44 +74,12 @@ RegisterState::RegisterState() {
   };
 }
 
-DovremikSim::DovremikSim() : master_(pty_.MasterFd()) {
-  wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  startMs_ = MonotonicMs();
-}
-
-DovremikSim::~DovremikSim() {
-  Stop();
-  if (wake_ >= 0) close(wake_);
-}
-
-void DovremikSim::Start() {
-  if (master_ < 0 || thread_.joinable()) return;
-  // The wake-up of an earlier Stop would end the new loop at once.
-  uint64_t pending = 0;
-  while (read(wake_, &pending, sizeof pending) > 0) {
-  }
-  stop_ = false;
-  thread_ = std::thread([this] { Serve(); });
-}
-
-void DovremikSim::Stop() {
-  if (!thread_.joinable()) return;
-  stop_ = true;
-  uint64_t one = 1;
-  if (write(wake_, &one, sizeof one) < 0) {
-    // The poll's timeout ends the loop as well.
-  }
-  thread_.join();
-}
-
-void DovremikSim::Change(const std::function<void(RegisterState&, Faults&)>& change) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  change(state, faults);
-}
+DovremikSim::~DovremikSim() { Stop(); }
 
 std::vector<LoggedPacket> DovremikSim::Log() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return log_;
+  std::vector<LoggedPacket> copy;
+  Locked([&] { copy = log_; });
+  return copy;
 }
 
 std::vector<LoggedPacket> DovremikSim::LogOfType(uint8_t type) const {
@@ -148,41 +99,8 @@ std::vector<Command> DovremikSim::Commands() const {
   return out;
 }
 
-Bytes DovremikSim::Received() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return received_;
-}
-
-void DovremikSim::Inject(const Bytes& bytes) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  WriteRaw(bytes);
-}
-
-unsigned DovremikSim::Now() const { return MonotonicMs() - startMs_; }
-
-void DovremikSim::Serve() {
-  while (!stop_) {
-    pollfd fds[2] = {{master_, POLLIN, 0}, {wake_, POLLIN, 0}};
-    int n = poll(fds, 2, 100);
-    if (n < 0 && errno != EINTR) break;
-    if (n <= 0) continue;
-    if (fds[1].revents & POLLIN) break;
-    if (fds[0].revents & (POLLHUP | POLLERR) && !(fds[0].revents & POLLIN)) {
-      usleep(20000);  // nobody holds the slave: wait for the next open
-      continue;
-    }
-    if (!(fds[0].revents & POLLIN)) continue;
-    uint8_t buf[512];
-    ssize_t got = read(master_, buf, sizeof buf);
-    if (got <= 0) {
-      usleep(20000);
-      continue;
-    }
-    std::lock_guard<std::mutex> lock(mutex_);
-    unsigned now = Now();
-    received_.insert(received_.end(), buf, buf + got);
-    for (ssize_t i = 0; i < got; ++i) Feed(buf[i], now);
-  }
+void DovremikSim::OnReceived(const Bytes& bytes, unsigned now) {
+  for (uint8_t b : bytes) Feed(b, now);
 }
 
 void DovremikSim::Feed(uint8_t b, unsigned now) {
@@ -207,41 +125,21 @@ void DovremikSim::Feed(uint8_t b, unsigned now) {
   OnPacket(type, data, sum == given);
 }
 
-void DovremikSim::WriteRaw(const Bytes& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        usleep(1000);
-        continue;
-      }
-      return;
-    }
-    done += static_cast<size_t>(n);
-  }
-}
-
 void DovremikSim::SendPacket(uint8_t type, const Bytes& data, bool badSum) {
-  Bytes out{0xFE, type, static_cast<uint8_t>(data.size()), static_cast<uint8_t>(data.size() >> 8)};
+  Bytes out(data.size() + 6);
+  out[0] = 0xFE;
+  out[1] = type;
+  out[2] = static_cast<uint8_t>(data.size());
+  out[3] = static_cast<uint8_t>(data.size() >> 8);
   uint16_t sum = 0;
-  for (uint8_t x : data) sum = static_cast<uint16_t>(sum + x);
-  if (badSum) sum = static_cast<uint16_t>(sum + 1);
-  out.insert(out.end(), data.begin(), data.end());
-  out.push_back(static_cast<uint8_t>(sum));
-  out.push_back(static_cast<uint8_t>(sum >> 8));
-  WriteRaw(out);
-}
-
-void DovremikSim::Answer(const std::function<void()>& normal) {
-  if (!faults.rawAnswers.empty()) {
-    Bytes raw = faults.rawAnswers.front();
-    faults.rawAnswers.pop_front();
-    WriteRaw(raw);
-    return;
+  for (size_t i = 0; i < data.size(); ++i) {
+    out[4 + i] = data[i];
+    sum = static_cast<uint16_t>(sum + data[i]);
   }
-  normal();
+  if (badSum) sum = static_cast<uint16_t>(sum + 1);
+  out[4 + data.size()] = static_cast<uint8_t>(sum);
+  out[5 + data.size()] = static_cast<uint8_t>(sum >> 8);
+  Send(out);
 }
 
 void DovremikSim::SendBlock() {

@@ -7,22 +7,16 @@
 // is answered by the data packets its handler returns, a write command's data
 // packets go to its handler.  Add handlers for more commands to extend it.
 
-#include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "tests/support/pty_pair.h"
+#include "tests/support/simulator_base.h"
 
 namespace sim {
-
-using Bytes = std::vector<uint8_t>;
 
 // A packet as the register received it.
 struct LoggedPacket {
@@ -95,66 +89,33 @@ struct RegisterState {
 };
 
 // Faults of the line and of the register.
-struct Faults {
-  bool silent = false;          // answers nothing at all
+struct Faults : LineFaults {
   int silentPings = 0;          // pings left unanswered; -1 for every ping
   int nakCommands = 0;          // commands answered with NAK
   int badSums = 0;              // data packets sent with a wrong sum
-  std::deque<Bytes> rawAnswers; // bytes sent in place of the next answers
 };
 
-class DovremikSim {
+class DovremikSim : public Simulator<RegisterState, Faults> {
  public:
-  DovremikSim();  // creates the pseudo-terminal pair
-  ~DovremikSim();
-  DovremikSim(const DovremikSim&) = delete;
-  DovremikSim& operator=(const DovremikSim&) = delete;
-
-  const std::string& SlavePath() const { return pty_.SlavePath(); }
-  bool Ok() const { return master_ >= 0; }
-
-  void Start();
-  void Stop();
-
-  // Changes state or faults while serving.
-  void Change(const std::function<void(RegisterState&, Faults&)>& change);
+  ~DovremikSim() override;
 
   std::vector<LoggedPacket> Log() const;
   std::vector<LoggedPacket> LogOfType(uint8_t type) const;
   // Commands received, in order.
   std::vector<Command> Commands() const;
-  // Every byte received, as it came.
-  Bytes Received() const;
-  // Sends bytes now, unasked (a late answer, line noise).
-  void Inject(const Bytes& bytes);
-
-  // Set before Start, or through Change.
-  RegisterState state;
-  Faults faults;
 
  private:
   enum class Phase { Idle, ReadAccepted, Sending, SentEnd, Writing };
 
-  void Serve();
+  void OnReceived(const Bytes& bytes, unsigned now) override;
   void Feed(uint8_t b, unsigned now);
   void OnPacket(uint8_t type, const Bytes& data, bool sumOk);
   void OnCommand(const Bytes& data);
   void SendPacket(uint8_t type, const Bytes& data, bool badSum = false);
   void SendStatus(uint8_t code) { SendPacket(3, {code}); }
   void SendBlock();
-  void Answer(const std::function<void()>& normal);
-  void WriteRaw(const Bytes& bytes);
-  unsigned Now() const;
 
-  testsupport::PtyPair pty_;  // the slave stays open between the program's opens
-  int master_;
-  int wake_ = -1;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-  mutable std::mutex mutex_;
   std::vector<LoggedPacket> log_;
-  Bytes received_;
-  unsigned startMs_ = 0;
 
   // Receive state.
   Bytes rx_;

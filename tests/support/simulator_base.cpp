@@ -1,0 +1,176 @@
+#include "tests/support/simulator_base.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace sim {
+
+namespace {
+
+unsigned MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<unsigned>(ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
+}
+
+// The serving loop looks at its stop flag at least this often.
+constexpr int LongestWaitMs = 100;
+// How long Send waits for the program to take bytes off a full line.
+constexpr unsigned SendPatienceMs = 5000;
+
+}  // namespace
+
+SimulatorBase::SimulatorBase() {
+  wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  startMs_ = MonotonicMs();
+}
+
+SimulatorBase::~SimulatorBase() {
+  Stop();
+  if (wake_ >= 0) close(wake_);
+}
+
+void SimulatorBase::Start() {
+  if (!pty_.Ok() || thread_.joinable()) return;
+  // The wake-up of an earlier Stop would end the new loop at once.
+  uint64_t pending = 0;
+  while (read(wake_, &pending, sizeof pending) > 0) {
+  }
+  stop_ = false;
+  thread_ = std::thread([this] { Serve(); });
+}
+
+void SimulatorBase::Stop() {
+  if (!thread_.joinable()) return;
+  stop_ = true;
+  uint64_t one = 1;
+  if (write(wake_, &one, sizeof one) < 0) {
+    // The poll's timeout ends the loop as well.
+  }
+  thread_.join();
+}
+
+void SimulatorBase::HangUp() {
+  Stop();
+  std::lock_guard<std::mutex> lock(mutex_);
+  pty_.HangUp();
+}
+
+Bytes SimulatorBase::Received() const {
+  Bytes out;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const WireChunk& c : wire_)
+    if (c.fromProgram) out.insert(out.end(), c.bytes.begin(), c.bytes.end());
+  return out;
+}
+
+Bytes SimulatorBase::Sent() const {
+  Bytes out;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const WireChunk& c : wire_)
+    if (!c.fromProgram) out.insert(out.end(), c.bytes.begin(), c.bytes.end());
+  return out;
+}
+
+std::vector<WireChunk> SimulatorBase::Wire() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return wire_;
+}
+
+void SimulatorBase::Inject(const Bytes& bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Send(bytes);
+}
+
+void SimulatorBase::Locked(const std::function<void()>& fn) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  fn();
+}
+
+unsigned SimulatorBase::Now() const { return MonotonicMs() - startMs_; }
+
+void SimulatorBase::SetTimer(unsigned afterMs) {
+  timerArmed_ = true;
+  timerAtMs_ = Now() + afterMs;
+}
+
+void SimulatorBase::CancelTimer() { timerArmed_ = false; }
+
+void SimulatorBase::Answer(const std::function<void()>& normal) {
+  LineFaults& line = Line();
+  if (line.silent) return;
+  if (!line.rawAnswers.empty()) {
+    Bytes raw = std::move(line.rawAnswers.front());
+    line.rawAnswers.pop_front();
+    Send(raw);
+    return;
+  }
+  normal();
+}
+
+void SimulatorBase::Send(const Bytes& bytes) {
+  int master = pty_.MasterFd();
+  if (master < 0 || bytes.empty()) return;
+  bool serving = std::this_thread::get_id() == thread_.get_id();
+  unsigned deadline = Now() + SendPatienceMs;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(master, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+    if ((serving && stop_) || static_cast<int>(deadline - Now()) <= 0) break;
+    pollfd p{master, POLLOUT, 0};
+    poll(&p, 1, 20);
+  }
+  if (done > 0) wire_.push_back({Now(), false, Bytes(bytes.begin(), bytes.begin() + static_cast<long>(done))});
+}
+
+void SimulatorBase::Serve() {
+  int master = pty_.MasterFd();
+  while (!stop_) {
+    int waitMs = LongestWaitMs;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (timerArmed_) {
+        int left = static_cast<int>(timerAtMs_ - Now());
+        if (left <= 0) {
+          timerArmed_ = false;
+          OnTimer(Now());
+          continue;
+        }
+        waitMs = std::min(waitMs, left);
+      }
+    }
+    pollfd fds[2] = {{master, POLLIN, 0}, {wake_, POLLIN, 0}};
+    int n = poll(fds, 2, waitMs);
+    if (n < 0 && errno != EINTR) break;
+    if (n <= 0) continue;
+    if (fds[1].revents & POLLIN) break;
+    if (fds[0].revents & (POLLHUP | POLLERR) && !(fds[0].revents & POLLIN)) {
+      usleep(20000);  // nobody holds the slave: wait for the next open
+      continue;
+    }
+    if (!(fds[0].revents & POLLIN)) continue;
+    uint8_t buf[512];
+    ssize_t got = read(master, buf, sizeof buf);
+    if (got <= 0) {
+      usleep(20000);
+      continue;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    unsigned now = Now();
+    Bytes chunk(buf, buf + got);
+    wire_.push_back({now, true, chunk});
+    OnReceived(chunk, now);
+  }
+}
+
+}  // namespace sim
