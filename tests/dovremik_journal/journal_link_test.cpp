@@ -10,11 +10,14 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "dovremik/job_params.h"
 #include "dovremik/journal_files.h"
 #include "dovremik/journal_job.h"
+#include "frame/exe_dir.h"
 #include "tests/dovremik_link/link_fixture.h"
 #include "tests/sim/dovremik_sim_journal.h"
 
@@ -219,6 +222,78 @@ TEST_F(JournalLink, OlderGenerationDirectoryFailureEndsWith200) {
   EXPECT_FALSE(RunJob());
   EXPECT_EQ(JobStatus, 200);
   EXPECT_TRUE(Files().empty());
+}
+
+// The root of a download: the table argument, DOCPATH, the documents
+// folder, the program's directory.  The directories fail, so nothing is
+// written anywhere.
+class JournalRoot : public JournalLink {
+ protected:
+  void SetUp() override {
+    JournalLink::SetUp();
+    files.failDirectories = true;
+    JobParams.JobMode = '0';
+    home_ = root_ + "/home";
+    fs::create_directories(home_ + "/.config");
+    SetEnv("HOME", home_.c_str());
+    SetEnv("XDG_CONFIG_HOME", (home_ + "/.config").c_str());
+    ASSERT_TRUE(QueryRegisterInfo());
+  }
+  void TearDown() override {
+    for (auto& [name, value] : saved_) {
+      if (value.has_value())
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+    SettingEntry& docPath = Setting("DOCPATH");
+    docPath.set = 0;
+    docPath.text = docPathDefault_;
+    JournalLink::TearDown();
+  }
+  void SetEnv(const char* name, const char* value) {
+    const char* old = getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    setenv(name, value, 1);
+  }
+  void SetDocPath(const char* path) {
+    SettingEntry& docPath = Setting("DOCPATH");
+    docPathDefault_ = docPath.text;
+    docPathText_ = path;
+    docPath.text = docPathText_.data();
+    docPath.set = 1;
+  }
+
+  std::string home_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  std::string docPathText_;
+  char* docPathDefault_ = Setting("DOCPATH").text;
+};
+
+TEST_F(JournalRoot, TableArgumentComesFirst) {
+  SetDocPath("/elsewhere");
+  RunJournalJob("/given/root");
+  EXPECT_EQ(JournalDirectory, "/given/root");
+  EXPECT_EQ(JobStatus, 200);
+}
+
+TEST_F(JournalRoot, DocPathComesBeforeTheDocumentsFolder) {
+  fs::create_directories(home_ + "/Documents");
+  SetDocPath("/elsewhere");
+  RunJournalJob(nullptr);
+  EXPECT_EQ(JournalDirectory, "/elsewhere");
+}
+
+TEST_F(JournalRoot, DocumentsFolderOfTheUserDirsFile) {
+  fs::create_directories(home_ + "/Dokumenty");
+  std::ofstream(home_ + "/.config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumenty\"\n";
+  RunJournalJob(nullptr);
+  EXPECT_EQ(JournalDirectory, home_ + "/Dokumenty/\xC5\xBDurn\xC3\xA1ly");
+}
+
+TEST_F(JournalRoot, ProgramsDirectoryWithoutDocumentsFolder) {
+  RunJournalJob(nullptr);
+  EXPECT_EQ(JournalDirectory, GetExeDirectory());
 }
 
 }  // namespace
