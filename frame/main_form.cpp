@@ -11,9 +11,6 @@ TfrmMain* frmMain = nullptr;
 
 namespace {
 
-// Usage text shown instead of a job: the window stays open, enlarged.
-constexpr int kUsageShown = 230;
-
 void OutputChanged() {
   if (frmMain && frmMain->frontEnd()) frmMain->frontEnd()->Refresh();
 }

@@ -8,6 +8,9 @@
 // at most 99 lines of 255 characters).  Texts are code page 1250.
 void WriteOutput(const char* text);
 
+// WriteOutput of a printf-formatted text (cut at 511 characters).
+void PrintOutput(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Progress bar and window caption (the program's prefix and "45%"); a
 // negative value empties the bar and drops the number.
 void ShowPercent(int percent);
