@@ -8,9 +8,12 @@ struct db4context;
 class TfrmMain;
 
 // What makes the frame one program or another.  Each program builds one
-// constant of it in its own folder and hands it to RunProgram; texts are
+// constant of it in its own folder and hands it to RunProgram
+// (frame/startup.h) with ProgramWindow() (frame/window_choice.h); texts are
 // code page 1250.  A null hook means the frame's own behaviour where the
-// frame has one.
+// frame has one.  Besides the profile a program passes its PortTraits to
+// its CComPort (serial/com_port.h) and its RegisterLineRules to the
+// register-line parser (frame/register_line.h).
 struct ProgramProfile {
   const char* name;           // named mutex and lock file
   const char* caption;        // window caption at start
