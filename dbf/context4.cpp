@@ -1,6 +1,7 @@
 #include "dbf/context4.h"
 #include "dbf/close4.h"
 #include "dbf/conv4.h"
+#include "dbf/io4.h"
 #include "dbf/table4.h"
 #include <cstring>
 
@@ -26,6 +27,7 @@ void db4init(db4context* context) {
   context->keep_existing_files = 1;
   context->reserved_switch = 1;
   context->open_production_index = 1;
+  context->io = &io4posix;
 }
 
 int db4close_all(db4context* context) {

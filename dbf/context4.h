@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct db4table;
+struct db4io;
 
 // What the table library keeps for a whole program; one per program.
 struct db4context {
@@ -32,6 +33,9 @@ struct db4context {
   // Sticky: negative after a reported failure, 60/70 for an unreported
   // create/open failure, else 0.
   int32_t error_code;
+
+  // The file calls of every table of this context (dbf/io4.h).
+  const db4io* io;
 };
 
 void db4init(db4context* context);

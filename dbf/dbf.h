@@ -9,6 +9,7 @@
 #include "dbf/field4.h"
 #include "dbf/file4.h"
 #include "dbf/index4.h"
+#include "dbf/io4.h"
 #include "dbf/list4.h"
 #include "dbf/lock4.h"
 #include "dbf/mem4.h"

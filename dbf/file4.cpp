@@ -1,12 +1,12 @@
 #include "dbf/file4.h"
 #include "dbf/context4.h"
 #include "dbf/error4.h"
+#include "dbf/io4.h"
 #include "dbf/mem4.h"
 #include "dbf/name4.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -21,14 +21,16 @@ bool file_in_error(const db4file* file) { return in_error(file->context); }
 
 const char* name_of(const db4file* file) { return file->name ? file->name : ""; }
 
+const db4io& io_of(const db4file* file) { return io4of(file->context); }
+
 // Whole transfers at absolute offsets; a short count means end of file or
 // failure (-1 when nothing at all could be done).
-int64_t read_at(int fd, int64_t offset, void* buffer, int64_t count) {
+int64_t read_at(const db4file* file, int64_t offset, void* buffer, int64_t count) {
   if (offset < 0 || count < 0) return -1;
   int64_t done = 0;
   while (done < count) {
-    const ssize_t n = ::pread(fd, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done),
-                              static_cast<off_t>(offset + done));
+    const ssize_t n = io_of(file).pread(file->handle, static_cast<char*>(buffer) + done,
+                                        static_cast<size_t>(count - done), static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return done > 0 ? done : -1;
@@ -39,12 +41,12 @@ int64_t read_at(int fd, int64_t offset, void* buffer, int64_t count) {
   return done;
 }
 
-int64_t write_at(int fd, int64_t offset, const void* buffer, int64_t count) {
+int64_t write_at(const db4file* file, int64_t offset, const void* buffer, int64_t count) {
   if (offset < 0 || count < 0) return -1;
   int64_t done = 0;
   while (done < count) {
-    const ssize_t n = ::pwrite(fd, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done),
-                               static_cast<off_t>(offset + done));
+    const ssize_t n = io_of(file).pwrite(file->handle, static_cast<const char*>(buffer) + done,
+                                         static_cast<size_t>(count - done), static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return -1;
@@ -62,7 +64,7 @@ int take_name(db4file* file, const char* name, int copy_name) {
   const size_t length = std::strlen(name);
   auto* copy = static_cast<char*>(heap4alloc(static_cast<int>(length + 1)));
   if (copy == nullptr) {
-    ::close(file->handle);
+    io_of(file).close(file->handle);
     file->handle = -1;
     return db4error(file->context, e4memory, nullptr);
   }
@@ -82,7 +84,7 @@ int create_file(db4file* file, db4context* context, const char* name, int copy_n
 
   int flags = O_RDWR | O_CREAT | O_CLOEXEC;
   flags |= exclusive || context->keep_existing_files ? O_EXCL : O_TRUNC;
-  file->handle = ::open(name, flags, 0666);
+  file->handle = io4of(context).open(name, flags, 0666);
   if (file->handle < 0) {
     file->handle = -1;
     if (context->report_create_failure) return db4error(context, e4create, "File Name:", name, nullptr);
@@ -106,12 +108,13 @@ int disk4open(db4file* file, db4context* context, const char* name, int copy_nam
   if (in_error(context)) return e4pending;
   context->error_code = 0;
 
-  file->handle = ::open(name, O_RDWR | O_CLOEXEC);
+  const db4io& io = io4of(context);
+  file->handle = io.open(name, O_RDWR | O_CLOEXEC, 0);
   if (file->handle >= 0) {
     // A directory opens nowhere as a file.
     struct stat st{};
-    if (::fstat(file->handle, &st) != 0 || S_ISDIR(st.st_mode)) {
-      ::close(file->handle);
+    if (io.fstat(file->handle, &st) != 0 || S_ISDIR(st.st_mode)) {
+      io.close(file->handle);
       file->handle = -1;
     }
   }
@@ -131,9 +134,10 @@ int disk4create(db4file* file, db4context* context, const char* name, int copy_n
 int disk4close(db4file* file) {
   db4context* context = file->context;
   if (file->handle >= 0) {
-    if (::close(file->handle) != 0)
+    const db4io& io = io4of(context);
+    if (io.close(file->handle) != 0)
       db4error(context, e4close, file->name ? file->name : "Unknown Name", nullptr);
-    if (file->delete_on_close && file->name) u4delete_file(file->name);
+    if (file->delete_on_close && file->name) u4delete_file(file->name, io);
     if (file->name_owned) heap4free(const_cast<char*>(file->name));
     disk4clear(file, context);
   }
@@ -146,7 +150,7 @@ int32_t disk4length(db4file* file) {
   if (file_in_error(file)) return e4pending;
   struct stat st{};
   // The layer keeps to 32-bit offsets: 2 GiB and more is a failure.
-  if (::fstat(file->handle, &st) != 0 || st.st_size > INT32_MAX) {
+  if (io_of(file).fstat(file->handle, &st) != 0 || st.st_size > INT32_MAX) {
     db4error(file->context, e4length, name_of(file), nullptr);
     return e4length;
   }
@@ -155,7 +159,7 @@ int32_t disk4length(db4file* file) {
 
 int disk4set_length(db4file* file, int32_t length) {
   if (file_in_error(file)) return e4pending;
-  if (length < 0 || ::ftruncate(file->handle, length) != 0)
+  if (length < 0 || io_of(file).ftruncate(file->handle, length) != 0)
     return db4error(file->context, e4set_length, "File Name:", name_of(file), nullptr);
   return 0;
 }
@@ -166,13 +170,13 @@ int disk4read_error(db4file* file) {
 
 int disk4read_exact(db4file* file, int32_t offset, void* buffer, int32_t count) {
   if (file_in_error(file)) return e4pending;
-  if (count < 0 || read_at(file->handle, offset, buffer, count) != count) return disk4read_error(file);
+  if (count < 0 || read_at(file, offset, buffer, count) != count) return disk4read_error(file);
   return 0;
 }
 
 int32_t disk4read(db4file* file, int32_t offset, void* buffer, int32_t count) {
   if (file_in_error(file)) return e4pending;
-  const int64_t got = read_at(file->handle, offset, buffer, count);
+  const int64_t got = read_at(file, offset, buffer, count);
   if (got < 0) {
     disk4read_error(file);
     return 0;
@@ -182,7 +186,7 @@ int32_t disk4read(db4file* file, int32_t offset, void* buffer, int32_t count) {
 
 int disk4write(db4file* file, int32_t offset, const void* buffer, int32_t count) {
   if (file_in_error(file)) return e4pending;
-  if (write_at(file->handle, offset, buffer, count) != count)
+  if (write_at(file, offset, buffer, count) != count)
     return db4error(file->context, e4write, name_of(file), nullptr);
   return 0;
 }
@@ -225,8 +229,9 @@ int disk4replace(db4file* file, db4file* other) {
   if (disk4close(other) < 0) return e4pending;
   if (disk4close(file) < 0) return e4pending;
 
-  u4delete_file(kept.name);
-  const int renamed = u4rename_file(other_name, kept.name);
+  const db4io& io = io4of(kept.context);
+  u4delete_file(kept.name, io);
+  const int renamed = u4rename_file(other_name, kept.name, io);
   if (other_owned) heap4free(const_cast<char*>(other_name));
   if (renamed < 0) return e4pending;
 
@@ -267,7 +272,7 @@ int32_t disk4reader_read(db4reader* reader, void* buffer, int32_t count) {
   int32_t total = 0;
   for (;;) {
     if (reader->left == 0) {
-      const int64_t got = read_at(file->handle, reader->position, reader->buffer, reader->next_transfer);
+      const int64_t got = read_at(file, reader->position, reader->buffer, reader->next_transfer);
       if (got < 0) {
         disk4read_error(file);
         return 0;

@@ -116,10 +116,10 @@ void u4today_bytes(unsigned char* out) {
   out[2] = static_cast<unsigned char>(local.tm_mday);
 }
 
-int u4delete_file(const char* name) { return std::remove(name) == 0 ? 0 : -1; }
+int u4delete_file(const char* name, const db4io& io) { return io.remove(name) == 0 ? 0 : -1; }
 
-int u4rename_file(const char* old_name, const char* new_name) {
-  return std::rename(old_name, new_name) == 0 ? 0 : -1;
+int u4rename_file(const char* old_name, const char* new_name, const db4io& io) {
+  return io.rename(old_name, new_name) == 0 ? 0 : -1;
 }
 
 int u4is_name_char(int ch) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "dbf/io4.h"
 
 struct db4context;
 
@@ -27,8 +28,9 @@ int u4grow_buffer(db4context* context, char** buffer, int* size, int new_size);
 // Today's local date as table-header bytes: year % 100, month, day.
 void u4today_bytes(unsigned char* out);
 
-int u4delete_file(const char* name);
-int u4rename_file(const char* old_name, const char* new_name);
+// Through the given file calls.
+int u4delete_file(const char* name, const db4io& io = io4posix);
+int u4rename_file(const char* old_name, const char* new_name, const db4io& io = io4posix);
 
 int u4is_name_char(int ch);
 int u4same(int a, int b);

@@ -1,6 +1,7 @@
 #include "dovremik/connection.h"
 
 #include "dovremik/model_table.h"
+#include "dovremik/port_glue.h"
 #include "dovremik/settings_table.h"
 #include "frame/job_host.h"
 #include "frame/timing.h"
@@ -16,7 +17,7 @@ uint8_t StatusByte() { return static_cast<uint8_t>(JobStatus); }
 bool IsRead(const Packet& cmd) { return (cmd.data[1] & 0x80) != 0; }
 
 // The operator's abort outlives every later step of the job.
-bool Aborted() { return JobStatus == 216; }
+bool Aborted() { return JobStatus == kAbortRequested; }
 
 }  // namespace
 

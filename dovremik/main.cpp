@@ -1,20 +1,5 @@
-#include "dovremik/job_driver.h"
-#include "dovremik/settings_table.h"
-#include "frame/program_profile.h"
+#include "dovremik/program.h"
 #include "frame/startup.h"
+#include "frame/window_choice.h"
 
-int main(int argc, char** argv) {
-  ProgramProfile profile{};
-  profile.name = "dovremik";
-  profile.caption = "dovremik 4.14F";
-  profile.appTitle = "DovremikW";
-  profile.buttonCaption = "U&končiť";
-  profile.markerText = "RUN";
-  profile.layout = kDovremikLayout;
-  profile.settings = Settings;
-  profile.runJob = RunJob;
-#ifdef HAVE_FLTK
-  profile.window = platform::CreateWindowFrontEnd;
-#endif
-  return RunProgram(argc, argv, profile);
-}
+int main(int argc, char** argv) { return RunProgram(argc, argv, DovremikProfile, ProgramWindow()); }

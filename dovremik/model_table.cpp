@@ -1,6 +1,7 @@
 #include "dovremik/model_table.h"
 
 #include "dovremik/packet.h"
+#include "frame/numbers.h"
 
 namespace {
 constexpr uint32_t Bit(int n) { return uint32_t{1} << n; }
@@ -55,17 +56,6 @@ constexpr int LastNamedRow = 25;
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
-
-long DecimalValue(const char* text, int n) {
-  int i = 0;
-  while (i < n && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  long value = 0;
-  for (; i < n && text[i] >= '0' && text[i] <= '9' && value < 100000000; ++i)
-    value = value * 10 + (text[i] - '0');
-  return negative ? -value : value;
-}
 
 ModelEntry* FindModelByCode() {
   for (ModelEntry& row : ModelTable)

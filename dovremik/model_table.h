@@ -15,7 +15,3 @@ ModelEntry* FindModelByCode();
 // (older generation: name number, type letters and PLU count); row 0's code
 // when no row matches.
 uint8_t FindModelByName();
-
-// The decimal value at the start of text, reading at most n characters
-// (leading blanks and a sign as the C library's conversion takes them).
-long DecimalValue(const char* text, int n);

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "dovremik/job_params.h"
+#include "dovremik/packet_receiver.h"
+#include "dovremik/port_glue.h"
 #include "frame/job_host.h"
 #include "frame/timing.h"
-#include "platform/clock.h"
 
 Packet PacketBuffer;
 Packet PingPacket{PacketPing, {1, 0}, {99}};
@@ -86,37 +87,6 @@ void SendPacket(const Packet& p) {
   SendByte(static_cast<uint8_t>(sum >> 8));
 }
 
-PacketReceiver::PacketReceiver(Packet& buf, uint16_t max)
-    : buf_(buf), limit_(std::min<int>(max, sizeof(Packet))), bound_(limit_) {}
-
-int PacketReceiver::Feed(uint8_t b) {
-  ++position_;
-  if (position_ == 0) return b == 0xFE ? NeedMore : 202;
-  if (position_ > 3 && position_ == bound_ + 1) {
-    expected_ = b;
-    return NeedMore;
-  }
-  if (position_ > 3 && position_ == bound_ + 2) {
-    expected_ = static_cast<uint16_t>(expected_ | b << 8);
-    return sum_ == expected_ ? Complete : 203;
-  }
-  if (position_ > limit_) return 204;
-  if (position_ == 1) {
-    buf_.type = b;
-  } else if (position_ <= 3) {
-    buf_.length[position_ - 2] = b;
-  } else {
-    buf_.data[position_ - 4] = b;
-  }
-  sum_ = static_cast<uint16_t>(sum_ + b);
-  if (position_ == 3) {
-    // Only the data bytes are summed.
-    bound_ = buf_.Length() + 3;
-    sum_ = 0;
-  }
-  return position_ > 3 && buf_.type == PacketData ? NeedMoreData : NeedMore;
-}
-
 uint8_t ReceivePacket(Packet& buf, uint16_t max, uint16_t ms) {
   PacketReceiver receiver(buf, max);
   unsigned start = NowMs();  // the deadline covers the whole packet
@@ -166,7 +136,7 @@ uint8_t ReceiveDataPacket(Packet& buf, uint16_t max) {
   int lastFailure = 0;
   for (int receive = 1;; ++receive) {
     if (ReceivePacket(buf, max, ReplyTimeout) != 0) {
-      if (JobStatus == 216 || receive == 3) return StatusByte();
+      if (JobStatus == kAbortRequested || receive == 3) return StatusByte();
       lastFailure = JobStatus;
       JobStatus = 0;
       SendAck(1);
@@ -183,38 +153,4 @@ uint8_t ReceiveDataPacket(Packet& buf, uint16_t max) {
     }
     return StatusByte();
   }
-}
-
-bool OpenPortForJob(int port, int rate) {
-  ComPort.Close();
-  ComPort.SetPortNumber(port);
-  ComPort.SetBaudRate(rate);
-  ComPort.SetHandshake(2);
-  ComPort.Open();
-  return ComPort.IsOpen() != 0;
-}
-
-void WakeWithBreak() {
-  ComPort.SendBreak(15);
-  platform::SleepMs(50);
-}
-
-int SetLineSpeed(int rate) { return ComPort.SetBaudRate(rate); }
-
-int SendByte(uint8_t b) { return ComPort.Write(&b, 1); }
-
-void DrainInput() {
-  ProcessMessages();
-  unsigned char discard[100];
-  while (JobStatus != 216) {
-    unsigned n = std::min<unsigned>(ComPort.ReceivedCount(), sizeof discard);
-    if (n == 0) break;
-    ComPort.WaitReceive(discard, n, 2);
-    ProcessMessages();
-  }
-}
-
-bool ReceiveByte(uint8_t& b) {
-  b = 0;
-  return ComPort.WaitReceive(&b, 1, 100) == 1;
 }

@@ -1,11 +1,6 @@
 #pragma once
 #include <cstdint>
 
-#include "serial/com_port.h"
-
-// The program's one serial port, opened for the job and kept open until exit.
-extern CComPort ComPort;
-
 // Packet types on the line.
 enum : uint8_t {
   PacketPing = 0,
@@ -67,25 +62,6 @@ Packet MakeCommandPacket(uint8_t command, uint16_t p1, uint16_t p2);
 // One-byte packet of the given type: status (ACK 0, NAK 1) or end.
 Packet MakeShortPacket(uint8_t type, uint8_t code);
 
-// Assembles one packet (memory form) from the bytes after each other on the
-// line; never stores more than max bytes of type, length and data.
-class PacketReceiver {
- public:
-  enum : int { NeedMore = -1, NeedMoreData = -2, Complete = 0 };
-  PacketReceiver(Packet& buf, uint16_t max);
-  // NeedMoreData after a data byte of a data packet, NeedMore after any
-  // other byte, Complete, or 202 (no start byte), 203 (sum), 204 (too long).
-  int Feed(uint8_t b);
-
- private:
-  Packet& buf_;
-  int limit_;
-  int position_ = -1;  // the start byte is position 0
-  int bound_;          // end of the packet once its length is known
-  uint16_t sum_ = 0;
-  uint16_t expected_ = 0;
-};
-
 // Packet layer; results are left in JobStatus and returned as its low byte.
 void SendPacket(const Packet& p);
 uint8_t ReceivePacket(Packet& buf, uint16_t max, uint16_t ms);
@@ -94,11 +70,3 @@ uint8_t ReceiveAck();
 uint8_t SendPacketAwaitAck(const Packet& p);
 uint8_t ReceiveDataPacket(Packet& buf, uint16_t max);
 uint16_t PacketSum(const Packet& p);
-
-// Port glue.
-bool OpenPortForJob(int port, int rate);
-void WakeWithBreak();
-int SetLineSpeed(int rate);
-int SendByte(uint8_t b);
-void DrainInput();
-bool ReceiveByte(uint8_t& b);

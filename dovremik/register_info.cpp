@@ -4,9 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,8 +12,8 @@
 #include "dovremik/packet.h"
 #include "dovremik/settings_table.h"
 #include "frame/job_host.h"
+#include "frame/numbers.h"
 #include "frame/text_parse.h"
-#include "platform/paths.h"
 
 RegisterInfoRecord RegisterInfo{0, 0, "", 0, 0, 0, 0, 0, 0, 0, 2, 2, 3, 0, 0, ""};
 double TaxRates[8] = {-1, 20, 10, 0, 0, 0, 0, 0};
@@ -154,155 +151,4 @@ bool ParseTaxTable(double* rates, int max) {
     if (rate < 0 || rate >= 100) JobStatus = 235;
   }
   return JobStatus == 0;
-}
-
-namespace {
-
-namespace fs = std::filesystem;
-
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-std::string Trimmed(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
-  return s.substr(b, e - b);
-}
-
-// The settings file the loader would have read: its exact name, else a name
-// that differs only in case (files copied from Windows); empty when none.
-fs::path FindFile(const fs::path& wanted) {
-  const std::string found = FindFileAnyCase(wanted.string());
-  std::error_code ec;
-  if (found.empty() || !fs::is_regular_file(found, ec)) return {};
-  return found;
-}
-
-// One line of the settings file with its own line end.
-struct IniLine {
-  std::string text;
-  std::string end;
-};
-
-std::vector<IniLine> SplitLines(const std::string& content) {
-  std::vector<IniLine> lines;
-  size_t at = 0;
-  while (at < content.size()) {
-    size_t nl = content.find('\n', at);
-    if (nl == std::string::npos) {
-      lines.push_back({content.substr(at), ""});
-      break;
-    }
-    size_t textEnd = nl > at && content[nl - 1] == '\r' ? nl - 1 : nl;
-    lines.push_back({content.substr(at, textEnd - at), content.substr(textEnd, nl + 1 - textEnd)});
-    at = nl + 1;
-  }
-  return lines;
-}
-
-bool IsSectionLine(const std::string& text) {
-  std::string t = Trimmed(text);
-  return !t.empty() && t.front() == '[';
-}
-
-bool IsSection(const std::string& text, const std::string& name) {
-  std::string t = Trimmed(text);
-  return t.size() >= 2 && t.front() == '[' && t.back() == ']' &&
-         SameTextIgnoringCase(Trimmed(t.substr(1, t.size() - 2)), name);
-}
-
-// The key of a KEY=value line, or nothing for comments and other lines.
-bool KeyOf(const std::string& text, std::string& key, std::string& value) {
-  std::string t = Trimmed(text);
-  if (t.empty() || t.front() == ';') return false;
-  size_t eq = t.find('=');
-  if (eq == std::string::npos) return false;
-  key = Trimmed(t.substr(0, eq));
-  value = Trimmed(t.substr(eq + 1));
-  return true;
-}
-
-// Sets section/key to value in the lines; false when it already holds it.
-bool SetIniValue(std::vector<IniLine>& lines, const std::string& section, const std::string& key,
-                 long value, const std::string& eol) {
-  std::string entry = key + "=" + std::to_string(value);
-  size_t i = 0;
-  while (i < lines.size() && !IsSection(lines[i].text, section)) ++i;
-  if (i == lines.size()) {
-    if (!lines.empty() && lines.back().end.empty()) lines.back().end = eol;
-    lines.push_back({"[" + section + "]", eol});
-    lines.push_back({entry, eol});
-    return true;
-  }
-  size_t lastEntry = i;
-  for (size_t j = i + 1; j < lines.size() && !IsSectionLine(lines[j].text); ++j) {
-    std::string k, v;
-    if (KeyOf(lines[j].text, k, v) && SameTextIgnoringCase(k, key)) {
-      if (DecimalValue(v.c_str(), static_cast<int>(v.size())) == value) return false;
-      lines[j].text = entry;
-      return true;
-    }
-    if (!Trimmed(lines[j].text).empty()) lastEntry = j;
-  }
-  if (lines[lastEntry].end.empty()) lines[lastEntry].end = eol;
-  lines.insert(lines.begin() + static_cast<long>(lastEntry) + 1, {entry, eol});
-  return true;
-}
-
-}  // namespace
-
-void StoreModelType(int code) {
-  fs::path path = FindFile("dovremik.ini");
-  if (path.empty()) path = FindFile(ExeIniPath);
-  if (path.empty()) return;
-  std::error_code ec;
-  fs::path target = fs::canonical(path, ec);
-  if (ec) return;
-
-  std::string content;
-  {
-    std::ifstream in(target, std::ios::binary);
-    if (!in) return;
-    std::ostringstream all;
-    all << in.rdbuf();
-    content = all.str();
-  }
-  std::string eol = content.find("\r\n") != std::string::npos || content.empty() ? "\r\n" : "\n";
-  std::vector<IniLine> lines = SplitLines(content);
-  const char* key = Setting("#TYP").text;
-  if (!SetIniValue(lines, "Setup", key ? key : "0", code, eol)) return;
-
-  // A settings file that cannot be written keeps its old entry; the job
-  // does not need it.
-  if (std::FILE* probe = std::fopen(target.c_str(), "r+")) {
-    std::fclose(probe);
-  } else {
-    return;
-  }
-  fs::path temporary = target;
-  temporary += ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    // Whatever stands under that name and cannot be written is not ours.
-    if (!out.is_open()) return;
-    for (const IniLine& line : lines) out << line.text << line.end;
-    out.flush();
-    if (!out) {
-      out.close();
-      fs::remove(temporary, ec);
-      return;
-    }
-  }
-  fs::permissions(temporary, fs::status(target, ec).permissions(), ec);
-  fs::rename(temporary, target, ec);
-  if (ec) fs::remove(temporary, ec);
 }

@@ -45,5 +45,3 @@ bool ReadTaxRates();
 // The TAXTABLE setting into rates[1..max]; true when JobStatus is 0 (235
 // for a rate outside 0 <= rate < 100).
 bool ParseTaxTable(double* rates, int max);
-// Remembers the model code in the settings file's [Setup] section.
-void StoreModelType(int code);

@@ -21,6 +21,3 @@ inline constexpr const char* ModeSetTexts[6] = {"", "0", "1", "0/1", "2", "0/2"}
 
 // ModeSetTexts[modes & 7], "" for a combination without a text.
 const char* ModeSetText(uint8_t modes);
-
-// Line speed by rate code 0..5: the only speeds a register line may give.
-inline constexpr uint32_t BaudRateCodes[6] = {1200, 2400, 4800, 9600, 19200, 38400};

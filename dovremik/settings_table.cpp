@@ -56,13 +56,6 @@ SettingEntry Settings[] = {
 
 static_assert(sizeof Settings / sizeof Settings[0] == RegisterRowIndex + 2);
 
-namespace {
-
-// The frame reads the program's table through ProgramSettings.
-[[maybe_unused]] const bool settingsRegistered = (ProgramSettings = Settings, true);
-
-}  // namespace
-
 std::string ExeIniPath;
 
 SettingEntry& Setting(const char* key) {

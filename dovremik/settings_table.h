@@ -5,7 +5,7 @@
 
 // The first program's settings: CODEPAGE ... ERRFILE, then the register line
 // row (named by LoadSettings after the register number), then the end row.
-// ProgramSettings points here from static initialisation on.
+// The program's profile hands it to the frame.
 extern SettingEntry Settings[];
 
 // Index of the register line row: the rows before it are the listed keys.

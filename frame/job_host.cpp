@@ -5,7 +5,7 @@
 
 int JobStatus = 0;
 
-void RequestAbort() { JobStatus = 216; }
+void RequestAbort() { JobStatus = kAbortRequested; }
 
 int CloseJob() {
   ShowPercent(-1);

@@ -2,12 +2,16 @@
 
 struct db4context;
 
+// Results the frame itself sets or reads.
+constexpr int kAbortRequested = 216;  // the operator pressed the end button
+constexpr int kUsageShown = 230;      // the usage text instead of a job: the window stays open
+
 // Result of the running job: 0 success (or no error so far), register error
-// numbers, program codes, 216 abort requested, 230 usage shown, negative
+// numbers, program codes, kAbortRequested, kUsageShown, negative
 // table-library codes.  Every loop of the job tests it.
 extern int JobStatus;
 
-// The operator's abort: JobStatus = 216.
+// The operator's abort: JobStatus = kAbortRequested.
 void RequestAbort();
 
 // End of a job's table work: progress display reset, every table closed.

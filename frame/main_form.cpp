@@ -11,9 +11,6 @@ TfrmMain* frmMain = nullptr;
 
 namespace {
 
-// Usage text shown instead of a job: the window stays open, enlarged.
-constexpr int kUsageShown = 230;
-
 void OutputChanged() {
   if (frmMain && frmMain->frontEnd()) frmMain->frontEnd()->Refresh();
 }
@@ -42,7 +39,7 @@ void TfrmMain::FormCreate() {
   if (frontEnd_) frontEnd_->Show();
   // The user's decimal separator is TEXTDECS's default; a value from the
   // settings replaces it later.
-  if (SettingEntry* row = ProgramSettings ? FindSetting(ProgramSettings, "TEXTDECS") : nullptr) {
+  if (SettingEntry* row = ProgramSetting("TEXTDECS")) {
     if (!row->set && row->text && row->text[0]) row->text[0] = UserDecimalSeparator();
   }
   jobEnded = 0;
@@ -74,7 +71,7 @@ void TfrmMain::SetClientHeight(int height) {
 }
 
 bool TfrmMain::ErrorExit() const {
-  const SettingEntry* row = ProgramSettings ? FindSetting(ProgramSettings, "ERREXIT") : nullptr;
+  const SettingEntry* row = ProgramSetting("ERREXIT");
   return !row || row->value != 0;
 }
 

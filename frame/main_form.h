@@ -22,7 +22,7 @@ class TfrmMain final : public platform::FormView {
   // Shown at once; the decimal separator into TEXTDECS; the user message
   // posted, so the job starts from the loop.
   void FormCreate();
-  // The job and the first program's end of it.
+  // The job and the default end of it: the bar's end state, the close rule.
   void WMUser();
   // First press while the job runs asks for the abort, a later one closes.
   void btnEndClick();

@@ -1,6 +1,8 @@
 #include "frame/output.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 
 namespace {
 
@@ -11,7 +13,7 @@ size_t outputColumn = 0;
 int barPosition = 0;
 bool barSmooth = false;
 std::string caption;
-std::string percentPrefix = "dovremik ";
+std::string percentPrefix;
 OutputListener listener = nullptr;
 
 void Notify() {
@@ -69,6 +71,15 @@ void WriteOutput(const char* text) {
     }
   }
   outputColumn = cursor;
+}
+
+void PrintOutput(const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  WriteOutput(text);
 }
 
 void ShowPercent(int percent) {

@@ -8,12 +8,15 @@
 // at most 99 lines of 255 characters).  Texts are code page 1250.
 void WriteOutput(const char* text);
 
-// Progress bar and window caption ("dovremik 45%"); a negative value empties
-// the bar and drops the number.
+// WriteOutput of a printf-formatted text (cut at 511 characters).
+void PrintOutput(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Progress bar and window caption (the program's prefix and "45%"); a
+// negative value empties the bar and drops the number.
 void ShowPercent(int percent);
 
-// The text in front of the number in ShowPercent's caption ("dovremik " by
-// default); a program without a percentage caption never needs it.
+// The text in front of the number in ShowPercent's caption, empty until set;
+// RunProgram sets the profile's captionPrefix.
 void SetPercentCaptionPrefix(const std::string& prefix);
 
 // What the front ends show.  The form logic owns the state; the window or the

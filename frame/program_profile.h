@@ -4,19 +4,33 @@
 #include "platform/front_end.h"
 
 struct SettingEntry;
+struct db4context;
 class TfrmMain;
 
-// What makes the frame one program or the other.  Texts are code page 1250.
+// What makes the frame one program or another.  Each program builds one
+// constant of it in its own folder and hands it to RunProgram
+// (frame/startup.h) with ProgramWindow() (frame/window_choice.h); texts are
+// code page 1250.  A null hook means the frame's own behaviour where the
+// frame has one.  Besides the profile a program passes its PortTraits to
+// its CComPort (serial/com_port.h) and its RegisterLineRules to the
+// register-line parser (frame/register_line.h).
 struct ProgramProfile {
   const char* name;           // named mutex and lock file
   const char* caption;        // window caption at start
+  const char* captionPrefix;  // in front of ShowPercent's number; null: ""
   const char* appTitle;       // application title
   const char* buttonCaption;  // end button, '&' before the shortcut letter
   const char* markerText;     // written into the run marker
   platform::FormLayout layout;
   bool paintBox;              // a painted strip instead of the progress bar
-  SettingEntry* settings;     // becomes ProgramSettings
+  SettingEntry* settings;     // the settings table; the frame reads it by key
   int (*runJob)(int argc, char** argv);
+  // The result report (terminal line and error file); ReportJobError and
+  // the table library's reporters reach it.  Null: nothing is reported.
+  void (*report)(int code, const char* text);
+  // The job after a library error: takes the context's code and closes its
+  // tables; may end the job at once by throwing SilentAbort.  Null: AbortJob.
+  int (*abortJob)(db4context* context);
   // The operator's abort request; null: RequestAbort.
   void (*requestAbort)();
   // The end of the job once RunJob is back; null: the bar's end state and
@@ -24,20 +38,12 @@ struct ProgramProfile {
   void (*userMessage)(TfrmMain& form);
   // Paints the strip at its current size (paintBox only).
   void (*paintStrip)(int width, int height, std::vector<platform::PaintRect>& rects);
-  // The window, where the program has one; null or a null result: headless.
-  platform::FrontEndFactory window;
 };
 
-// The two programs' forms, client areas and controls in pixels.
-constexpr platform::FormLayout kDovremikLayout = {
-    458, 162, false, 0, 0,
-    {8, 8, 446, 85, platform::kAnchorAll},
-    {8, 100, 446, 17, platform::kAnchorLeft | platform::kAnchorRight | platform::kAnchorBottom},
-    {159, 124, 137, 25, platform::kAnchorBottom},
-};
-constexpr platform::FormLayout kQuarnelLayout = {
-    447, 147, true, 300, 100,
-    {8, 8, 433, 71, platform::kAnchorAll},
-    {8, 90, 432, 17, platform::kAnchorLeft | platform::kAnchorRight | platform::kAnchorBottom},
-    {170, 116, 104, 25, platform::kAnchorBottom},
-};
+// The running program: RunProgram registers its profile for the whole run
+// (tests register theirs).  Null while none is registered.
+void SetRunningProgram(const ProgramProfile* profile);
+const ProgramProfile* RunningProgram();
+
+// The running program's settings row of `key`, or null.
+SettingEntry* ProgramSetting(const char* key);

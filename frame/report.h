@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct db4context;
 
@@ -12,10 +13,15 @@ extern int32_t CurrentItemNumber;
 // failure has been reported already.  Only the job host catches it.
 struct SilentAbort {};
 
-// Reports a failed job: one line in the terminal and the error file named by
-// ERRFILE (code page 852 unless |CODEPAGE| is 1250).
+// Reports a failed job through the running program's report (its profile's
+// report hook); nothing when no program is running.
 void ReportJobError(int code, const char* text);
 
-// When the context holds a negative code: the job takes it and its tables
-// are closed.
+// When the context holds a negative code: the running program's abort (its
+// profile's abortJob, else AbortJob).
 void AbortOnLibraryError(db4context* context);
+
+// Replaces the error file `name` with `report`, converted to the OEM code
+// page first when `toOem`.  An empty or null name, or a file that cannot be
+// created, writes nothing and says nothing: the terminal line stands.
+void WriteErrorFile(const char* name, std::string report, bool toOem);

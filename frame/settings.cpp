@@ -1,16 +1,14 @@
 #include "frame/settings.h"
 
 #include <cctype>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "frame/numbers.h"
 #include "frame/text_parse.h"
 #include "platform/paths.h"
-
-SettingEntry* ProgramSettings = nullptr;
 
 namespace {
 
@@ -21,14 +19,6 @@ char* KeepText(const char* text) {
   kept.push_back(std::make_unique<char[]>(length + 1));  // zero-filled
   std::memcpy(kept.back().get(), text, length);
   return kept.back().get();
-}
-
-// atol, but limited to the row's 32 bits instead of wrapping.
-int32_t TextToInt32(const char* text) {
-  const long value = std::strtol(text, nullptr, 10);
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(value);
 }
 
 }  // namespace

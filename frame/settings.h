@@ -8,17 +8,12 @@ struct SettingEntry {
   char type;       // 'N' number or 'C' text
   int32_t value;   // default, or atol of the assigned text
   char* text;      // writable default text, or a heap copy of the assigned text ('C')
-  double real;     // atof of the assigned text (first program only)
+  double real;     // atof of the assigned text; no program reads it
   uint8_t set;     // 1 once assigned
 };
 
 // The row named `key` in `table`, or null.
 SettingEntry* FindSetting(SettingEntry* table, const char* key);
-
-// The running program's settings table; the frame's report and close rule
-// read ERRFILE, CODEPAGE, DISPMODE and ERREXIT through it.  Each program's
-// settings unit points it at its own table during static initialisation.
-extern SettingEntry* ProgramSettings;
 
 // Settings file lines and /KEY=value arguments hold at most this many
 // characters (the rest of a longer file line is dropped).

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "frame/main_form.h"
+#include "frame/output.h"
 #include "frame/program_profile.h"
-#include "frame/settings.h"
 #include "platform/front_end.h"
 #include "platform/message_pump.h"
 #include "platform/paths.h"
@@ -81,7 +81,8 @@ void PumpFrontEnd() {
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, const ProgramProfile& profile) {
+int RunProgram(int argc, char** argv, const ProgramProfile& profile,
+               platform::FrontEndFactory window) {
   std::string program = ExecutablePath();
   if (program.empty() && argc > 0 && argv[0]) program = argv[0];
   CommandArgs args = BuildCommandArgs(program, argc, argv);
@@ -91,7 +92,8 @@ int RunProgram(int argc, char** argv, const ProgramProfile& profile) {
   platform::RunMarker marker(program + ".run", profile.markerText ? profile.markerText : "");
   platform::SignalPresses signals;
 
-  if (profile.settings) ProgramSettings = profile.settings;
+  SetRunningProgram(&profile);
+  SetPercentCaptionPrefix(profile.captionPrefix ? profile.captionPrefix : "");
 
   TfrmMain form(profile, args.count(), args.argv());
   platform::FormDescription description;
@@ -101,7 +103,7 @@ int RunProgram(int argc, char** argv, const ProgramProfile& profile) {
   description.layout = profile.layout;
 
   std::unique_ptr<platform::FrontEnd> frontEnd;
-  if (profile.window) frontEnd = profile.window(description, form, signals.fd());
+  if (window) frontEnd = window(description, form, signals.fd());
   if (!frontEnd) frontEnd = platform::CreateHeadlessFrontEnd(description, form, signals.fd());
 
   form.Attach(frontEnd.get());
@@ -118,5 +120,6 @@ int RunProgram(int argc, char** argv, const ProgramProfile& profile) {
   platform::SetMessagePump(nullptr);
   pumped = nullptr;
   form.Attach(nullptr);
+  SetRunningProgram(nullptr);
   return 0;
 }

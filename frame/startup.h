@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/front_end.h"
+
 struct ProgramProfile;
 
 // Longest argument list a job receives (slot 0, the program, not counted).
@@ -37,7 +39,9 @@ struct CommandArgs {
 };
 CommandArgs BuildCommandArgs(const std::string& programPath, int argc, const char* const* argv);
 
-// The process entry of both programs: split the arguments, take the named
-// mutex and the run marker, show the form, run its one job and close.
-// Always returns 0: calling programs read the error file.
-int RunProgram(int argc, char** argv, const ProgramProfile& profile);
+// The process entry of every program on the frame: register the profile,
+// split the arguments, take the named mutex and the run marker, show the
+// form (in `window` where it gives one, else headless), run its one job and
+// close.  Always returns 0: calling programs read the error file.
+int RunProgram(int argc, char** argv, const ProgramProfile& profile,
+               platform::FrontEndFactory window = nullptr);

@@ -12,17 +12,12 @@
 
 namespace {
 
-constexpr int kRates[] = {110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
-// The second program knows the first nine only.
-constexpr int kRatesQuarnel = 9;
-
 constexpr unsigned kMinBuffer = 64;
 constexpr int kDsrOn = 0x20;
 constexpr const char* kParityLetters = "NOEMS";
 
-bool KnownRate(PortFlavour flavour, int rate) {
-  int count = flavour == PortFlavour::Quarnel ? kRatesQuarnel : int(std::size(kRates));
-  return std::find(kRates, kRates + count, rate) != kRates + count;
+bool KnownRate(const PortTraits& traits, int rate) {
+  return std::find(traits.rates.begin(), traits.rates.end(), rate) != traits.rates.end();
 }
 
 // The line settings with what the handshake mode asks of the driver; other
@@ -57,9 +52,9 @@ platform::LineSettings MakeLineSettings(int baud, int dataBits, int parityCode, 
 
 }  // namespace
 
-CComPort::CComPort(PortFlavour flavour) : impl_(new Impl) {
-  impl_->flavour = flavour;
-  impl_->bufferSize = flavour == PortFlavour::Quarnel ? 1024 : 2048;
+CComPort::CComPort(const PortTraits& traits) : impl_(new Impl) {
+  impl_->traits = traits;
+  impl_->bufferSize = traits.bufferSize;
   SetPortNumber(1);
 }
 
@@ -75,7 +70,7 @@ std::unique_ptr<platform::SerialDevice> CComPort::OpenDevice(const std::string& 
 int CComPort::Open() {
   Impl& p = *impl_;
   if (p.device) return 1;
-  std::string deviceName = p.flavour == PortFlavour::Quarnel ? p.name : "\\\\.\\" + p.name;
+  std::string deviceName = p.traits.prefixedName ? p.name : "\\\\.\\" + p.name;
   p.device = OpenDevice(deviceName);
   if (!p.device) return 0;
 
@@ -125,7 +120,7 @@ int CComPort::IsOpen() const { return impl_->device ? 1 : 0; }
 void CComPort::SetPortNumber(int n) {
   if (n < 1 || n > 99) return;
   char name[16];
-  std::snprintf(name, sizeof name, impl_->flavour == PortFlavour::Quarnel ? "\\\\.\\COM%i" : "COM%i", n);
+  std::snprintf(name, sizeof name, impl_->traits.prefixedName ? "\\\\.\\COM%i" : "COM%i", n);
   SetPortName(name);
 }
 
@@ -140,7 +135,7 @@ void CComPort::SetPortName(const std::string& name) {
 const std::string& CComPort::GetPortName() const { return impl_->name; }
 
 int CComPort::SetBaudRate(int rate) {
-  if (!KnownRate(impl_->flavour, rate)) return -1;
+  if (!KnownRate(impl_->traits, rate)) return -1;
   impl_->baud = rate;
   return IsOpen() ? ApplySettings() : 0;
 }

@@ -1,26 +1,36 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace platform {
 class SerialDevice;
 }
 
-// The serial port object: one per program (the global ComPort).  Everything
-// here is called from the window's thread; while the port is open two
-// worker threads fill the receive buffer.  The two programs differ in a few
-// details (rate table, buffer size, device-name form, which operations they
-// use), chosen by the flavour given at construction.
+// The serial port object: one per program.  Everything here is called from
+// the window's thread; while the port is open two worker threads fill the
+// receive buffer.  What differs between programs (rate table, buffer size,
+// name form) comes in as the port's traits.
 //
 // Results follow the programs' conventions: 1/0, byte counts, -1 for a
 // closed port or a refused value; nothing throws.
 
-enum class PortFlavour { Dovremik, Quarnel };
+// Every speed the port object knows.
+inline constexpr int kPortRates[] = {110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+
+struct PortTraits {
+  std::span<const int> rates;  // the only speeds SetBaudRate accepts; static storage
+  unsigned bufferSize;         // receive buffer in bytes (at least 64 is allocated)
+  bool prefixedName;           // SetPortNumber names the port "\\.\COMn" instead of "COMn"
+};
+
+// Every rate, a 2048-byte buffer, names "COMn".
+inline constexpr PortTraits kStandardPortTraits{kPortRates, 2048, false};
 
 class CComPort {
  public:
-  explicit CComPort(PortFlavour flavour = PortFlavour::Dovremik);
+  explicit CComPort(const PortTraits& traits = kStandardPortTraits);
   virtual ~CComPort();
   CComPort(const CComPort&) = delete;
   CComPort& operator=(const CComPort&) = delete;
@@ -37,20 +47,20 @@ class CComPort {
   int GetBaudRate() const;
   void SetHandshake(int mode);
   int GetHandshake() const;
-  void SetDataBits(int bits);    // second program
-  void SetParity(char letter);   // second program
+  void SetDataBits(int bits);
+  void SetParity(char letter);
   int ApplySettings();
 
   void SetDtr(int on);
   void SetRts(int on);
-  void SendBreak(int ms);        // first program
-  int GetDsr();                  // second program
+  void SendBreak(int ms);
+  int GetDsr();
   void SetTimeouts(int readMs, int writeMs);
 
   int Write(const unsigned char* bytes, int n);
   int TakeReceived(unsigned char* target, unsigned n);
-  unsigned ReceivedCount() const;                           // first program
-  int WaitReceive(unsigned char* target, unsigned n, int ms);  // first program
+  unsigned ReceivedCount() const;
+  int WaitReceive(unsigned char* target, unsigned n, int ms);
   void Purge();
 
   virtual void EmptyHook() {}

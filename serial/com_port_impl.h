@@ -13,7 +13,7 @@
 constexpr unsigned kCommEventMask = 0x1FE;
 
 struct CComPort::Impl {
-  PortFlavour flavour;
+  PortTraits traits;
   std::string name;
   int baud = 9600;
   int dataBits = 8;

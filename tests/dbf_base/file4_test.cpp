@@ -1,14 +1,13 @@
 #include "dbf/context4.h"
 #include "dbf/error4.h"
 #include "dbf/file4.h"
+#include "dbf/io4.h"
 #include "tests/dbf_base/reporter_standin.h"
+#include "tests/support/failing_io.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -17,12 +16,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace testsupport;
 
 // A fresh directory and a context with the start switches.
 class BaseFiles : public ::testing::Test {
@@ -178,41 +177,6 @@ TEST_F(BaseFiles, LengthsStopShortOfTwoGibibytes) {
   EXPECT_EQ(reported_errors().back(), (reported_error{false, e4length, {name}}));
   context.error_code = 0;
   EXPECT_EQ(disk4close(&file), 0);
-}
-
-TEST_F(BaseFiles, ReadOnlyFileCannotBeOpenedOrWritten) {
-  write_file("RO.DBF", "abc");
-  const std::string name = path("RO.DBF");
-  fs::permissions(name, fs::perms::owner_read | fs::perms::group_read);
-  // The codes of an open and of a create that empties.
-  const auto attempts = [&] {
-    db4file file;
-    const int opened = disk4open(&file, &context, name.c_str(), 0);
-    context.error_code = 0;
-    context.keep_existing_files = 0;
-    const int created = disk4create(&file, &context, name.c_str(), 0);
-    return std::pair{opened, created};
-  };
-  const std::pair expected{e4open, e4create};
-  if (geteuid() != 0) {
-    EXPECT_EQ(attempts(), expected);
-  } else {
-    // Root writes whatever the modes say: a child that has become an
-    // ordinary user makes the attempts.
-    fs::permissions(dir, fs::perms::all);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-      _exit(attempts() == expected ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no ordinary user to become";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-  }
-  EXPECT_EQ(read_file(name), "abc");
 }
 
 TEST_F(BaseFiles, WriteFailureIsReportedWithTheNameOnly) {
@@ -373,6 +337,128 @@ TEST_F(BaseFiles, ReplacePutsTheOtherFileInPlace) {
   EXPECT_EQ(disk4close(&file), 0);
   EXPECT_EQ(read_file(main_name), "replacement");
   EXPECT_TRUE(reported_errors().empty());
+
+  // Once more with a reopen that fails: the other file takes the place all
+  // the same, and the failed open is what is reported.
+  write_file("WORK.TMP", "second");
+  ASSERT_EQ(disk4open(&file, &context, main_name.c_str(), 0), 0);
+  ASSERT_EQ(disk4open(&other, &context, work_name.c_str(), 1), 0);
+  db4io io = io4posix;
+  io.open = NoHandles;
+  context.io = &io;
+  EXPECT_EQ(disk4replace(&file, &other), -1);
+  context.io = nullptr;
+  EXPECT_EQ(context.error_code, -60);
+  ASSERT_EQ(reported_errors().size(), 1u);
+  EXPECT_EQ(reported_errors()[0], (reported_error{false, -60, {"File Name:", main_name}}));
+  EXPECT_EQ(disk4is_open(&file), 0);
+  EXPECT_EQ(disk4is_open(&other), 0);
+  EXPECT_FALSE(fs::exists(work_name));
+  EXPECT_EQ(read_file(main_name), "second");
+}
+
+// File failures that a disk gives rarely (full, short, refused), made
+// through the context's file calls.
+class FileFaults : public BaseFiles {
+ protected:
+  void SetUp() override {
+    BaseFiles::SetUp();
+    context.io = &io;
+  }
+  db4io io = io4posix;
+};
+
+TEST_F(FileFaults, DbInitInstallsTheSystemCalls) {
+  db4context fresh;
+  db4init(&fresh);
+  EXPECT_EQ(fresh.io, &io4posix);
+  EXPECT_EQ(&io4of(&fresh), &io4posix);
+  EXPECT_EQ(&io4of(nullptr), &io4posix);
+  fresh.io = nullptr;
+  EXPECT_EQ(&io4of(&fresh), &io4posix);
+}
+
+TEST_F(FileFaults, WritesThatDoNotGetEverythingOut) {
+  struct Case {
+    const char* what;
+    ssize_t (*pwrite)(int, const void*, size_t, off_t);
+    const char* left;  // the file afterwards
+  } cases[] = {
+      {"full disk", DiskFull, ""},
+      {"full after four bytes", DiskOf<4>, "abcd"},
+      {"stalled", Stalled, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reported_errors().clear();
+    context.error_code = 0;
+    const std::string name = path("OUT.BIN");
+    fs::remove(name);
+    db4file file;
+    ASSERT_EQ(disk4create(&file, &context, name.c_str(), 0), 0);
+    io.pwrite = c.pwrite;
+    EXPECT_EQ(disk4write(&file, 0, "abcdef", 6), -120);
+    EXPECT_EQ(context.error_code, -120);
+    ASSERT_EQ(reported_errors().size(), 1u);
+    EXPECT_EQ(reported_errors()[0], (reported_error{false, -120, {name}}));
+
+    // Through a write buffer the failure comes with the flush.
+    context.error_code = 0;
+    char buffer[1024];
+    db4writer writer;
+    disk4writer_init(&writer, &file, 0, buffer, sizeof buffer);
+    EXPECT_EQ(disk4writer_write(&writer, "abcdef", 6), 0);
+    EXPECT_EQ(disk4writer_flush(&writer), -120);
+    EXPECT_EQ(reported_errors().back(), (reported_error{false, -120, {name}}));
+
+    io.pwrite = io4posix.pwrite;
+    EXPECT_EQ(disk4close(&file), -1);  // the context still holds -120
+    EXPECT_EQ(read_file(name), c.left);
+  }
+}
+
+TEST_F(FileFaults, ShortWritesAreCarriedOnToTheEnd) {
+  const std::string name = path("OUT.BIN");
+  db4file file;
+  ASSERT_EQ(disk4create(&file, &context, name.c_str(), 0), 0);
+  io.pwrite = Trickle;
+  EXPECT_EQ(disk4write(&file, 2, "abcdefgh", 8), 0);
+  EXPECT_EQ(disk4close(&file), 0);
+  EXPECT_EQ(read_file(name), std::string("\0\0abcdefgh", 10));
+  EXPECT_TRUE(reported_errors().empty());
+}
+
+TEST_F(FileFaults, FileThatRefusesWritingCannotBeOpenedOrCreated) {
+  write_file("RO.DBF", "abc");
+  RefusedName() = path("RO.DBF");
+  const std::string refused = RefusedName();
+  const char* name = refused.c_str();
+  io.open = RefuseWriting;
+  db4file file;
+
+  EXPECT_EQ(disk4open(&file, &context, name, 0), -60);
+  EXPECT_EQ(context.error_code, -60);
+  EXPECT_EQ(reported_errors().back(), (reported_error{false, -60, {"File Name:", refused}}));
+  EXPECT_EQ(disk4is_open(&file), 0);
+
+  context.error_code = 0;
+  context.keep_existing_files = 0;  // a create that would empty it
+  EXPECT_EQ(disk4create(&file, &context, name, 0), -20);
+  EXPECT_EQ(context.error_code, -20);
+  EXPECT_EQ(reported_errors().back(), (reported_error{false, -20, {"File Name:", refused}}));
+  EXPECT_EQ(reported_errors().size(), 2u);
+
+  // With their reports switched off the codes are states and nothing is said.
+  reported_errors().clear();
+  context.error_code = 0;
+  context.report_open_failure = 0;
+  context.report_create_failure = 0;
+  EXPECT_EQ(disk4open(&file, &context, name, 0), 70);
+  EXPECT_EQ(context.error_code, 70);
+  EXPECT_EQ(disk4create(&file, &context, name, 0), 60);
+  EXPECT_EQ(context.error_code, 60);
+  EXPECT_TRUE(reported_errors().empty());
+  EXPECT_EQ(read_file(name), "abc");
 }
 
 }  // namespace

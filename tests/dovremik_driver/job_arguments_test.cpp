@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dovremik/job_driver.h"
+#include "dovremik/job_arguments.h"
 #include "dovremik/job_params.h"
 #include "dovremik/job_table_open.h"
 

@@ -11,6 +11,7 @@
 #include "dovremik/connection.h"
 #include "dovremik/model_table.h"
 #include "dovremik/packet.h"
+#include "dovremik/port_glue.h"
 #include "dovremik/register_info.h"
 #include "dovremik/settings_table.h"
 #include "frame/job_host.h"

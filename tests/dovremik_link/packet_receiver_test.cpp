@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "dovremik/packet.h"
+#include "dovremik/packet_receiver.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "dovremik/model_setting.h"
 #include "tests/dovremik_link/link_fixture.h"
 
 namespace {

@@ -1,3 +1,4 @@
+#include "dovremik/port_line.h"
 #include "dovremik/result_texts.h"
 
 #include <gtest/gtest.h>

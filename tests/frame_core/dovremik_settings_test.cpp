@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dovremik/program.h"
 #include "dovremik/settings_table.h"
 #include "frame/exe_dir.h"
 #include "frame/output.h"
@@ -73,7 +74,7 @@ TEST_F(DovremikSettings, BuiltInRows) {
   EXPECT_EQ(RegisterLine().name[0], '\0');
   EXPECT_EQ(&RegisterLine(), &Settings[RegisterRowIndex]);
   EXPECT_EQ(Settings[RegisterRowIndex + 1].name[0], '\0');
-  EXPECT_EQ(ProgramSettings, Settings);
+  EXPECT_EQ(DovremikProfile.settings, Settings);
 }
 
 TEST_F(DovremikSettings, DefaultTextsAreWritableAndSeparate) {

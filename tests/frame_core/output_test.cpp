@@ -113,6 +113,7 @@ struct PercentCase {
 };
 
 TEST(Progress, BarAndCaption) {
+  SetPercentCaptionPrefix("dovremik ");
   const PercentCase cases[] = {
       {45, 45, "dovremik 45%"}, {0, 0, "dovremik 0%"}, {100, 100, "dovremik 100%"},
       {-1, 0, "dovremik "},     {150, 100, "dovremik 150%"},

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/program_profile.h"
+#include "dovremik/program.h"
 #include "platform/front_end.h"
 #include "platform/headless.h"
 

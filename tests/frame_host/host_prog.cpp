@@ -5,12 +5,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "dovremik/program.h"
 #include "frame/job_host.h"
 #include "frame/output.h"
 #include "frame/program_profile.h"
 #include "frame/settings.h"
 #include "frame/startup.h"
 #include "frame/timing.h"
+#include "frame/window_choice.h"
 
 namespace {
 
@@ -54,6 +56,24 @@ int HostJob(int argc, char** argv) {
   return JobStatus;
 }
 
+const ProgramProfile kHostProfile = {
+    .name = "hostprog",
+    .caption = "Skúška hosta",
+    .captionPrefix = "hostprog ",
+    .appTitle = "HostProg",
+    .buttonCaption = "U&končiť",
+    .markerText = "RUN",
+    .layout = kDovremikLayout,  // the first program's form
+    .paintBox = false,
+    .settings = hostSettings,
+    .runJob = HostJob,
+    .report = nullptr,
+    .abortJob = nullptr,
+    .requestAbort = nullptr,
+    .userMessage = nullptr,
+    .paintStrip = nullptr,
+};
+
 }  // namespace
 
 // The font and X libraries under the window keep caches until exit; only
@@ -62,17 +82,5 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 int main(int argc, char** argv) {
   if (const char* e = std::getenv("HOST_ERREXIT")) hostSettings[0].value = std::atoi(e);
-  ProgramProfile profile{};
-  profile.name = "hostprog";
-  profile.caption = "Skúška hosta";
-  profile.appTitle = "HostProg";
-  profile.buttonCaption = "U&končiť";
-  profile.markerText = "RUN";
-  profile.layout = kDovremikLayout;
-  profile.settings = hostSettings;
-  profile.runJob = HostJob;
-#ifdef HAVE_FLTK
-  profile.window = platform::CreateWindowFrontEnd;
-#endif
-  return RunProgram(argc, argv, profile);
+  return RunProgram(argc, argv, kHostProfile, ProgramWindow());
 }

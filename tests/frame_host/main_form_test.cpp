@@ -69,9 +69,10 @@ class MainForm : public ::testing::Test {
     ResetOutput();
     JobStatus = 0;
     table[1].value = 1;
-    ProgramSettings = table;
     profile.caption = "dovremik 4.14F";
+    profile.settings = table;
     profile.runJob = CallJob;
+    SetRunningProgram(&profile);
     activeFake = &fake;
     platform::SetMessagePump(Pump);
   }
@@ -79,7 +80,7 @@ class MainForm : public ::testing::Test {
     platform::SetMessagePump(nullptr);
     activeFake = nullptr;
     job = nullptr;
-    ProgramSettings = nullptr;
+    SetRunningProgram(nullptr);
   }
   // Creates the form, starts it and runs the posted job to its end.
   void RunForm(TfrmMain& form) {

@@ -1,4 +1,6 @@
 #include "dbf/dbf.h"
+#include "dovremik/result_report.h"
+#include "frame/program_profile.h"
 #include "frame/job_host.h"
 #include "frame/output.h"
 #include "frame/report.h"
@@ -28,7 +30,9 @@ class FrameReport : public ::testing::Test {
     settings[1] = Row("CODEPAGE", 'N', 852, nullptr);
     settings[2] = Row("DISPMODE", 'N', 3, nullptr);
     settings[3] = Row("", 0, 0, nullptr);
-    ProgramSettings = settings;
+    program.settings = settings;
+    program.report = ReportResult;
+    SetRunningProgram(&program);
     CurrentRecordNumber = 0;
     CurrentItemNumber = 0;
     JobStatus = 0;
@@ -38,7 +42,7 @@ class FrameReport : public ::testing::Test {
   void TearDown() override {
     db4close_all(&TableContext);
     pool4free_all();  // the next db4init forgets the pools without freeing them
-    ProgramSettings = nullptr;
+    SetRunningProgram(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
   }
@@ -71,6 +75,7 @@ class FrameReport : public ::testing::Test {
   std::string errfile;
   std::vector<char> errfile_text;
   SettingEntry settings[4]{};
+  ProgramProfile program{};
 };
 
 }  // namespace

@@ -25,18 +25,18 @@ Bytes Pattern(unsigned n) {
 
 TEST(FakePort, OpensTheDeviceNamedAfterThePort) {
   struct Case {
-    PortFlavour flavour;
+    PortTraits traits;
     int n;
     const char* device;
   };
   const Case cases[] = {
-      {PortFlavour::Dovremik, 12, "\\\\.\\COM12"},
-      {PortFlavour::Dovremik, 1, "\\\\.\\COM1"},
-      {PortFlavour::Quarnel, 12, "\\\\.\\COM12"},
-      {PortFlavour::Quarnel, 99, "\\\\.\\COM99"},
+      {kWidePort, 12, "\\\\.\\COM12"},
+      {kWidePort, 1, "\\\\.\\COM1"},
+      {kNarrowPort, 12, "\\\\.\\COM12"},
+      {kNarrowPort, 99, "\\\\.\\COM99"},
   };
   for (const Case& c : cases) {
-    FakePort port(c.flavour);
+    FakePort port(c.traits);
     port.SetPortNumber(c.n);
     ASSERT_EQ(port.Open(), 1);
     ASSERT_EQ(port.openedNames.size(), 1u);
@@ -95,7 +95,7 @@ TEST(FakePort, ParityAndDataBitsAreCheckedAndStored) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.letter);
-    FakePort port(PortFlavour::Quarnel);
+    FakePort port(kNarrowPort);
     port.SetParity(c.letter);
     port.SetDataBits(c.bits);
     ASSERT_EQ(port.Open(), 1);
@@ -106,7 +106,7 @@ TEST(FakePort, ParityAndDataBitsAreCheckedAndStored) {
 
 // The second program's way of opening; a reopen brings the same settings.
 TEST(FakePort, ReopenKeepsTheSettings) {
-  FakePort port(PortFlavour::Quarnel);
+  FakePort port(kNarrowPort);
   port.SetPortNumber(3);
   port.SetDataBits(7);
   port.SetParity('e');
@@ -248,7 +248,7 @@ TEST(FakePort, BreakHoldsRtsLowForItsTime) {
 }
 
 TEST(FakePort, ModemLines) {
-  FakePort port(PortFlavour::Quarnel);
+  FakePort port(kNarrowPort);
   EXPECT_EQ(port.GetDsr(), 0);  // closed
   ASSERT_EQ(port.Open(), 1);
   port.line->dsr = false;
@@ -283,12 +283,12 @@ TEST(FakePort, CloseEndsBothWorkers) {
 // buffer; what did not fit waits in the device until the program takes.
 TEST(FakePort, ReaderFillsTheBufferInBoundedPasses) {
   struct Case {
-    PortFlavour flavour;
+    PortTraits traits;
     unsigned size;
   };
-  for (const Case& c : {Case{PortFlavour::Dovremik, 2048}, Case{PortFlavour::Quarnel, 1024}}) {
+  for (const Case& c : {Case{kWidePort, 2048}, Case{kNarrowPort, 1024}}) {
     SCOPED_TRACE(c.size);
-    FakePort port(c.flavour);
+    FakePort port(c.traits);
     ASSERT_EQ(port.Open(), 1);
     const Bytes burst = Pattern(3000);
     port.line->Feed(burst);

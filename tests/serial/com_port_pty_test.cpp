@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "serial/com_port.h"
+#include "tests/serial/port_traits.h"
 #include "tests/serial/port_waits.h"
 #include "tests/support/pty_pair.h"
 
@@ -238,7 +239,7 @@ TEST(PtyQuarnel, SevenBitsEvenParityOpenAndCarryBytes) {
   PtyPair pty;
   ASSERT_TRUE(pty.Ok()) << pty.Error();
   pty.PointComAt(kPort);
-  CComPort port(PortFlavour::Quarnel);
+  CComPort port(kNarrowPort);
   port.SetPortNumber(kPort);
   port.SetDataBits(7);
   port.SetParity('E');
@@ -296,8 +297,8 @@ TEST_F(PtyPort, RenamingAnOpenPortReopensIt) {
 // Operations on a port that never opened.
 TEST(ClosedPort, EveryOperationAnswersAtOnce) {
   setenv("COM42", "/nonexistent/serial-device", 1);
-  for (PortFlavour flavour : {PortFlavour::Dovremik, PortFlavour::Quarnel}) {
-    CComPort port(flavour);
+  for (const PortTraits& traits : {kWidePort, kNarrowPort}) {
+    CComPort port(traits);
     port.SetPortNumber(42);
     EXPECT_EQ(port.Open(), 0);
     EXPECT_EQ(port.IsOpen(), 0);
@@ -324,27 +325,27 @@ TEST(ClosedPort, EveryOperationAnswersAtOnce) {
 
 TEST(ClosedPort, SettersOnlyStoreAndRatesAreChecked) {
   struct Case {
-    PortFlavour flavour;
+    PortTraits traits;
     int rate;
     int result;
     int speedAfter;
   };
   const Case cases[] = {
-      {PortFlavour::Dovremik, 150, -1, 9600},     {PortFlavour::Dovremik, 115200, 0, 115200},
-      {PortFlavour::Dovremik, 57600, 0, 57600},   {PortFlavour::Dovremik, 110, 0, 110},
-      {PortFlavour::Dovremik, 0, -1, 9600},       {PortFlavour::Dovremik, -9600, -1, 9600},
-      {PortFlavour::Quarnel, 115200, -1, 9600},   {PortFlavour::Quarnel, 57600, -1, 9600},
-      {PortFlavour::Quarnel, 38400, 0, 38400},    {PortFlavour::Quarnel, 300, 0, 300},
+      {kWidePort, 150, -1, 9600},     {kWidePort, 115200, 0, 115200},
+      {kWidePort, 57600, 0, 57600},   {kWidePort, 110, 0, 110},
+      {kWidePort, 0, -1, 9600},       {kWidePort, -9600, -1, 9600},
+      {kNarrowPort, 115200, -1, 9600},   {kNarrowPort, 57600, -1, 9600},
+      {kNarrowPort, 38400, 0, 38400},    {kNarrowPort, 300, 0, 300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rate);
-    CComPort port(c.flavour);
+    CComPort port(c.traits);
     EXPECT_EQ(port.GetBaudRate(), 9600);
     EXPECT_EQ(port.SetBaudRate(c.rate), c.result);
     EXPECT_EQ(port.GetBaudRate(), c.speedAfter);
   }
 
-  CComPort port(PortFlavour::Quarnel);
+  CComPort port(kNarrowPort);
   EXPECT_EQ(port.GetHandshake(), 1);
   port.SetHandshake(7);  // no range check
   EXPECT_EQ(port.GetHandshake(), 7);
@@ -352,19 +353,19 @@ TEST(ClosedPort, SettersOnlyStoreAndRatesAreChecked) {
 
 TEST(ClosedPort, PortNumbersBuildTheName) {
   struct Case {
-    PortFlavour flavour;
+    PortTraits traits;
     int n;
     const char* name;
   };
   const Case cases[] = {
-      {PortFlavour::Dovremik, 0, "COM1"},        {PortFlavour::Dovremik, 100, "COM1"},
-      {PortFlavour::Dovremik, 99, "COM99"},      {PortFlavour::Dovremik, 12, "COM12"},
-      {PortFlavour::Dovremik, -3, "COM1"},       {PortFlavour::Quarnel, 12, "\\\\.\\COM12"},
-      {PortFlavour::Quarnel, 100, "\\\\.\\COM1"},
+      {kWidePort, 0, "COM1"},        {kWidePort, 100, "COM1"},
+      {kWidePort, 99, "COM99"},      {kWidePort, 12, "COM12"},
+      {kWidePort, -3, "COM1"},       {kNarrowPort, 12, "\\\\.\\COM12"},
+      {kNarrowPort, 100, "\\\\.\\COM1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
-    CComPort port(c.flavour);
+    CComPort port(c.traits);
     port.SetPortNumber(c.n);
     EXPECT_EQ(port.GetPortName(), c.name);
   }

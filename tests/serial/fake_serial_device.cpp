@@ -106,7 +106,7 @@ void FakeSerialDevice::Wake() {
   line_->Note("wake");
 }
 
-FakePort::FakePort(PortFlavour flavour) : CComPort(flavour) {}
+FakePort::FakePort(const PortTraits& traits) : CComPort(traits) {}
 
 std::unique_ptr<platform::SerialDevice> FakePort::OpenDevice(const std::string& deviceName) {
   openedNames.push_back(deviceName);

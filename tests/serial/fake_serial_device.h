@@ -9,6 +9,7 @@
 
 #include "platform/serial_device.h"
 #include "serial/com_port.h"
+#include "tests/serial/port_traits.h"
 
 // A serial device in memory, for what a pseudo-terminal cannot show: the
 // modem lines, BREAK, the handshake settings and the write time-outs.  The
@@ -63,7 +64,7 @@ class FakeSerialDevice : public platform::SerialDevice {
 // asked to open.
 class FakePort : public CComPort {
  public:
-  explicit FakePort(PortFlavour flavour = PortFlavour::Dovremik);
+  explicit FakePort(const PortTraits& traits = kWidePort);
 
   std::shared_ptr<FakeLine> line = std::make_shared<FakeLine>();
   std::vector<std::string> openedNames;

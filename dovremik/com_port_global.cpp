@@ -1,3 +1,0 @@
-#include "dovremik/packet.h"
-
-CComPort ComPort{PortFlavour::Dovremik};

@@ -1,0 +1,9 @@
+#pragma once
+#include <cstdint>
+
+// Line speed by rate code 0..5: the only speeds a register line may give.
+inline constexpr uint32_t BaudRateCodes[6] = {1200, 2400, 4800, 9600, 19200, 38400};
+
+// Table library context, then the port of the register line: 0, 211, 233,
+// 234 or 235.
+int OpenRegisterPort();

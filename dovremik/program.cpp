@@ -1,0 +1,23 @@
+#include "dovremik/program.h"
+
+#include "dovremik/job_driver.h"
+#include "dovremik/result_report.h"
+#include "dovremik/settings_table.h"
+
+const ProgramProfile DovremikProfile = {
+    .name = "dovremik",
+    .caption = "dovremik 4.14F",
+    .captionPrefix = "dovremik ",
+    .appTitle = "DovremikW",
+    .buttonCaption = "U&končiť",
+    .markerText = "RUN",
+    .layout = kDovremikLayout,
+    .paintBox = false,
+    .settings = Settings,
+    .runJob = RunJob,
+    .report = ReportResult,
+    .abortJob = nullptr,      // AbortJob: the job's loops end on JobStatus
+    .requestAbort = nullptr,  // RequestAbort
+    .userMessage = nullptr,   // the bar's end state and the close rule
+    .paintStrip = nullptr,
+};

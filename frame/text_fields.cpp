@@ -1,0 +1,63 @@
+#include "frame/text_fields.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "frame/settings.h"
+
+TextFileFormat TextFormatFromSettings(SettingEntry* settings) {
+  TextFileFormat format;
+  if (settings == nullptr) return format;
+  if (const SettingEntry* row = FindSetting(settings, "TEXTFLDS"); row && row->text && row->text[0])
+    format.separator = row->text[0];
+  if (const SettingEntry* row = FindSetting(settings, "TEXTHEAD")) format.header = row->value != 0;
+  if (const SettingEntry* row = FindSetting(settings, "TEXTTRIM")) format.trim = row->value != 0;
+  if (const SettingEntry* row = FindSetting(settings, "TEXTDECS"); row && row->text)
+    format.commaDecimals = row->text[0] == ',';
+  return format;
+}
+
+void ReplaceExtension(std::string& name, const char* extension) {
+  for (size_t i = name.size(); i > 1; --i) {
+    const char c = name[i - 1];
+    if (c == '.') {
+      name.resize(i - 1);
+      break;
+    }
+    if (c == '/' || c == '\\' || c == ':') break;
+  }
+  name += extension;
+}
+
+void SwapDecimalSeparator(char* text, const TextFileFormat& format) {
+  if (!format.commaDecimals) return;
+  for (char* p = text; *p; ++p) {
+    if (*p == '.')
+      *p = ',';
+    else if (*p == ',')
+      *p = '.';
+  }
+}
+
+void RemoveCommas(char* text) {
+  char* out = text;
+  for (const char* p = text; *p; ++p)
+    if (*p != ',') *out++ = *p;
+  *out = '\0';
+}
+
+void UpperCaseText(char* text) {
+  // The global locale stays "C": letters outside ASCII keep their case.
+  for (char* p = text; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+}
+
+void QuoteField(std::string& line, const char* text, const TextFileFormat& format) {
+  const bool quote = std::strchr(text, '"') || std::strchr(text, ';') ||
+                     (format.separator != '\0' && std::strchr(text, format.separator));
+  if (quote) line += '"';
+  for (const char* p = text; *p; ++p) {
+    if (*p == '"') line += '"';
+    line += *p;
+  }
+  if (quote) line += '"';
+}

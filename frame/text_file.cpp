@@ -1,0 +1,231 @@
+#include "frame/text_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbf/conv4.h"
+#include "dbf/error4.h"
+#include "dbf/field4.h"
+#include "dbf/record4.h"
+#include "dbf/table4.h"
+#include "frame/job_host.h"
+#include "frame/report.h"
+#include "frame/table_context.h"
+#include "frame/text_parse.h"
+#include "platform/paths.h"
+
+namespace {
+
+// A header names at most this many fields.
+constexpr int HeaderNameLimit = 64;
+
+// Lines of a text file, empty ones skipped, carriage returns dropped.
+class TextLineReader {
+ public:
+  enum Result { End, Line, TooLong };
+
+  explicit TextLineReader(int handle) : handle_(handle) {}
+
+  // The next non-empty line into `line`.  A line over TextLineLimit gives
+  // TooLong, and nothing after it is read.
+  Result Next(std::string& line) {
+    line.clear();
+    int c;
+    while ((c = Get()) >= 0) {
+      if (c == '\r') continue;
+      if (c == '\n') {
+        ++lineNumber_;
+        if (!line.empty()) return Line;
+        continue;
+      }
+      if (line.empty()) start_ = lineNumber_;
+      if (line.size() >= static_cast<size_t>(TextLineLimit)) return TooLong;
+      line += static_cast<char>(c);
+    }
+    // A last line without a line feed still counts.
+    return line.empty() ? End : Line;
+  }
+
+  // 1-based number of the line Next gave last (empty lines counted).
+  int LineNumber() const { return start_; }
+
+ private:
+  int Get() {
+    if (at_ == got_) {
+      got_ = ReadBytes(handle_, buffer_, sizeof buffer_);
+      at_ = 0;
+      if (got_ <= 0) {
+        got_ = 0;
+        return -1;
+      }
+    }
+    return static_cast<unsigned char>(buffer_[at_++]);
+  }
+
+  int handle_;
+  char buffer_[4096];
+  int at_ = 0;
+  int got_ = 0;
+  int lineNumber_ = 1;  // of the line being read
+  int start_ = 0;
+};
+
+void ReportTooLong(const std::string& file, int lineNumber, const char* what) {
+  const std::string where = std::string(what) + " " + std::to_string(lineNumber);
+  db4error(&TableContext, e4record_length, file.c_str(), where.c_str(), nullptr);
+}
+
+// Field rows chosen and ordered by the header's names, ended by a null
+// name; empty when no name matches.
+bool SelectFields(const std::string& file, std::string& header, const db4field_info* fields,
+                  const TextFileFormat& format, std::vector<db4field_info>& selection) {
+  std::vector<char*> names(HeaderNameLimit + 1);
+  const int count = SplitFields(header.data(), format.separator, names.data(), HeaderNameLimit + 1);
+  if (count > HeaderNameLimit) {
+    db4error(&TableContext, e4record_length, file.c_str(), "riadok 1", "viac ako 64 mien poli", nullptr);
+    return false;
+  }
+  for (int i = 0; i < count; ++i) {
+    UpperCaseText(names[i]);
+    for (const db4field_info* row = fields; row->name != nullptr; ++row) {
+      if (std::strcmp(row->name, names[i]) == 0) {
+        selection.push_back(*row);
+        break;
+      }
+    }
+  }
+  if (!selection.empty()) selection.push_back({nullptr, 0, 0, 0});
+  return true;
+}
+
+}  // namespace
+
+void LineToRecord(db4table* table, char* line, const TextFileFormat& format) {
+  const int count = tbl4field_count(table);
+  if (count <= 0) return;
+  std::vector<char*> parts(static_cast<size_t>(count));
+  SplitFields(line, format.separator, parts.data(), count);
+  char empty[] = "";
+  for (int i = 0; i < count; ++i) {
+    db4field* field = tbl4field_at(table, i + 1);
+    char* text = parts[static_cast<size_t>(i)] ? parts[static_cast<size_t>(i)] : empty;
+    if (fld4type(field) != 'N') {
+      fld4put_text(field, text);
+      continue;
+    }
+    const std::string asWritten = text;
+    SwapDecimalSeparator(text, format);
+    RemoveCommas(text);
+    // The whole text: a number cut to the field's width would store
+    // another number without a word.
+    fld4put_double(field, conv4text_to_double(text, static_cast<int>(std::strlen(text))));
+    if (fld4bytes(field)[0] == '*') {
+      db4error(&TableContext, e4expr_overflow, fld4name(field), asWritten.c_str(), nullptr);
+      return;
+    }
+  }
+}
+
+db4table* ImportTextFile(std::string& name, const db4field_info* fields, const TextFileFormat& format) {
+  ReplaceExtension(name, ".TXT");
+  const std::string file = name;
+  FileHandle handle(OpenForReading(file));
+  if (!handle.valid()) {
+    db4error(&TableContext, e4open, file.c_str(), nullptr);
+    return nullptr;
+  }
+  TextLineReader reader(handle.get());
+  std::string line;
+  std::vector<db4field_info> selection;
+  if (format.header) {
+    const TextLineReader::Result first = reader.Next(line);
+    if (first == TextLineReader::TooLong) {
+      ReportTooLong(file, reader.LineNumber(), "riadok");
+      return nullptr;
+    }
+    if (first == TextLineReader::Line && !SelectFields(file, line, fields, format, selection)) return nullptr;
+  }
+
+  ReplaceExtension(name, ".TMP");
+  db4table* table = tbl4create(&TableContext, name.c_str(), selection.empty() ? fields : selection.data(), nullptr);
+  if (TableContext.error_code < 0) {
+    AbortOnLibraryError(&TableContext);  // closes every table, the new one too
+    return nullptr;
+  }
+  if (table == nullptr) return nullptr;
+
+  while (JobStatus == 0) {
+    const TextLineReader::Result got = reader.Next(line);
+    if (got == TextLineReader::End) break;
+    if (got == TextLineReader::TooLong) {
+      ReportTooLong(file, reader.LineNumber(), "riadok");
+      JobStatus = TableContext.error_code;
+      break;
+    }
+    tbl4new_record(table, 1);
+    LineToRecord(table, line.data(), format);
+    // A number that did not fit still goes in with the fields stored so
+    // far; its error then ends the import.  The library appends only with
+    // the error set aside.
+    JobStatus = TableContext.error_code;
+    TableContext.error_code = 0;
+    if (tbl4write_new_record(table) < 0 && JobStatus == 0) JobStatus = TableContext.error_code;
+    TableContext.error_code = JobStatus;
+  }
+  return table;
+}
+
+int ExportTextFile(const std::string& name, db4table* table, const TextFileFormat& format) {
+  std::string file = name;
+  ReplaceExtension(file, ".TXT");
+  std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(file.c_str(), "wb"), &std::fclose);
+  if (!out) {
+    db4error(&TableContext, e4create, file.c_str(), nullptr);
+    return 0;
+  }
+  // Each line goes to the file as it is written, so a short write shows
+  // on the line that met it.
+  std::setvbuf(out.get(), nullptr, _IONBF, 0);
+  const int count = tbl4field_count(table);
+  const char separator[] = {format.separator, '\0'};
+  std::string line;
+
+  if (format.header) {
+    for (int i = 1; i <= count; ++i) {
+      if (i > 1) line += separator;
+      line += fld4name(tbl4field_at(table, i));
+    }
+    line += "\r\n";
+    if (std::fwrite(line.data(), 1, line.size(), out.get()) < line.size()) {
+      db4error(&TableContext, e4write, nullptr);
+      return 0;
+    }
+  }
+
+  std::vector<char> text;
+  for (int rc = tbl4first(table); rc >= 0 && !tbl4at_end(table); rc = tbl4move(table, 1)) {
+    line.clear();
+    for (int i = 1; i <= count; ++i) {
+      db4field* field = tbl4field_at(table, i);
+      const char* stored = fld4get_text(field);
+      text.assign(stored, stored + std::strlen(stored) + 1);
+      if (format.trim) TrimText(text.data(), 0);
+      if (fld4type(field) == 'N') SwapDecimalSeparator(text.data(), format);
+      if (i > 1) line += separator;
+      QuoteField(line, text.data(), format);
+    }
+    if (line.size() > static_cast<size_t>(TextLineLimit)) {
+      ReportTooLong(file, tbl4current_record(table), "veta");
+      break;
+    }
+    line += "\r\n";
+    if (std::fwrite(line.data(), 1, line.size(), out.get()) < line.size()) {
+      db4error(&TableContext, e4write, nullptr);
+      break;
+    }
+  }
+  return JobStatus == 0 && TableContext.error_code >= 0 ? 1 : 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+
+#include "frame/text_fields.h"
+
+struct db4table;
+struct db4field_info;
+
+// Delimited text files in place of a job's table.  Errors go through
+// db4error on TableContext; the file names the reports carry are the text
+// file's.
+
+// Reads the text file named like `name` with the extension ".TXT" into a
+// new table named like it with ".TMP" (left in `name`).  With a header the
+// names it lists choose and order the table's fields among `fields`;
+// otherwise, or when none matches, the table has all of `fields`.  Returns
+// the open table, filled as far as the import got (JobStatus tells how far
+// that was), or null: the file cannot be opened (-60), its header names more
+// than 64 fields or a line is longer than TextLineLimit (-230), or the table
+// cannot be made.
+db4table* ImportTextFile(std::string& name, const db4field_info* fields, const TextFileFormat& format);
+
+// Writes every record of `table` to the text file named like `name` with
+// the extension ".TXT", lines ended by CR LF.  1 when done; 0 when the file
+// cannot be made (-20), a line is written short (-120) or would be longer
+// than TextLineLimit (-230): the error stays in TableContext for the
+// caller's AbortOnLibraryError.
+int ExportTextFile(const std::string& name, db4table* table, const TextFileFormat& format);
+
+// Stores one text line (changed in place) into the current record buffer,
+// field by field in table order; the last field takes the rest of the line.
+// A number that does not fit its field is reported (-440) and the fields
+// after it keep what the buffer held.
+void LineToRecord(db4table* table, char* line, const TextFileFormat& format);

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/frame_text/text_exchange_fixture.h"
+
+namespace {
+
+// A job's columns: an index, a name and a price.
+const db4field_info JobFields[] = {
+    {"PLU", 'N', 5, 0}, {"NAZOV", 'C', 14, 0}, {"CENA", 'N', 9, 2}, {nullptr, 0, 0, 0}};
+
+class Import : public TextExchange {
+ protected:
+  // Imports JOB_P.TXT of the test's directory with the job's columns.
+  db4table* Run(const std::string& text, const TextFileFormat& format = {}) {
+    Write("JOB_P.TXT", text);
+    name = Path("JOB_P");
+    return ImportTextFile(name, JobFields, format);
+  }
+  std::string name;
+};
+
+TextFileFormat NoHeader() {
+  TextFileFormat format;
+  format.header = false;
+  return format;
+}
+
+struct SelectionCase {
+  const char* label;
+  const char* text;
+  bool header;
+  const char* fields;
+  std::vector<std::string> records;
+};
+
+TEST_F(Import, HeaderChoosesAndOrdersTheFields) {
+  const SelectionCase cases[] = {
+      {"reversed pair", "NAZOV\tPLU\r\nChlieb\t12\r\n", true, "NAZOV C 14.0|PLU N 5.0", {"Chlieb        |   12"}},
+      {"names in any case", "nazov\tPlu\nChlieb\t12\n", true, "NAZOV C 14.0|PLU N 5.0", {"Chlieb        |   12"}},
+      // The unknown third column still counts: the last field takes the rest.
+      {"unknown name last", "PLU\tNAZOV\tINE\n12\tChlieb\tx\n", true, "PLU N 5.0|NAZOV C 14.0",
+       {"   12|Chlieb\tx      "}},
+      // An unknown name in front shifts the columns after it.
+      {"unknown name first", "INE\tNAZOV\n12\tChlieb\n", true, "NAZOV C 14.0", {"12\tChlieb     "}},
+      {"no name matches", "A\tB\n12\tChlieb\t1.5\n", true, "PLU N 5.0|NAZOV C 14.0|CENA N 9.2",
+       {"   12|Chlieb        |     1.50"}},
+      {"no header", "12\tChlieb\t1.5\n", false, "PLU N 5.0|NAZOV C 14.0|CENA N 9.2",
+       {"   12|Chlieb        |     1.50"}},
+  };
+  for (const SelectionCase& c : cases) {
+    TextFileFormat format;
+    format.header = c.header;
+    db4table* table = Run(c.text, format);
+    ASSERT_NE(table, nullptr) << c.label;
+    EXPECT_EQ(name, Path("JOB_P.TMP")) << c.label;
+    EXPECT_EQ(Fields(table), c.fields) << c.label;
+    EXPECT_EQ(Records(table), c.records) << c.label;
+    EXPECT_EQ(JobStatus, 0) << c.label;
+    tbl4close(table);
+  }
+}
+
+TEST_F(Import, ShortLinesLeaveBlanksAndZeros) {
+  db4table* table = Run("12\n\n\r\n13\tRozok\n14\tMlieko\t0.59\n", NoHeader());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(Records(table), (std::vector<std::string>{"   12|              |     0.00",
+                                                      "   13|Rozok         |     0.00",
+                                                      "   14|Mlieko        |     0.59"}));
+  EXPECT_TRUE(std::filesystem::exists(Path("JOB_P.TMP")));
+}
+
+TEST_F(Import, CommaDecimalsAndThousandsSeparators) {
+  TextFileFormat format = NoHeader();
+  format.commaDecimals = true;
+  db4table* table = Run("1\tA\t1.234,50\n2\tB\t\"12,5\"\n", format);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(Records(table), (std::vector<std::string>{"    1|A             |  1234.50",
+                                                      "    2|B             |    12.50"}));
+}
+
+TEST_F(Import, CommaSeparatorWithCommaDecimalsNeedsTheQuotes) {
+  TextFileFormat format = NoHeader();
+  format.separator = ',';
+  format.commaDecimals = true;
+  db4table* table = Run("1,\"Say \"\"hi\"\"\",\"12,50\"\n", format);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(Records(table), (std::vector<std::string>{"    1|Say \"hi\"      |    12.50"}));
+}
+
+TEST_F(Import, NumberThatDoesNotFitEndsTheImportAfterItsRecord) {
+  // 123456 in five places: the record goes in with what was stored, the
+  // name after it is the one of the record before, and the import stops.
+  db4table* table = Run("1\tPrvy\t1.00\n123456\tDruhy\t2.00\n3\tTreti\t3.00\n", NoHeader());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(JobStatus, -440);
+  EXPECT_EQ(TableContext.error_code, -440);
+  EXPECT_EQ(LastReport(), "-440 Preplnenie pri vyhodnocovani vyrazu: PLU;123456");
+  TableContext.error_code = 0;
+  EXPECT_EQ(Records(table), (std::vector<std::string>{"    1|Prvy          |     1.00",
+                                                      "*****|Prvy          |     1.00"}));
+}
+
+TEST_F(Import, NumberReportedAsTheFileHasIt) {
+  TextFileFormat format = NoHeader();
+  format.commaDecimals = true;
+  Run("1\tA\t1.234.567,00\n", format);
+  EXPECT_EQ(JobStatus, -440);
+  EXPECT_EQ(LastReport(), "-440 Preplnenie pri vyhodnocovani vyrazu: CENA;1.234.567,00");
+}
+
+TEST_F(Import, MissingFileIsReportedWithItsName) {
+  name = Path("JOB_X");
+  EXPECT_EQ(ImportTextFile(name, JobFields, TextFileFormat{}), nullptr);
+  EXPECT_EQ(TableContext.error_code, -60);
+  EXPECT_EQ(LastReport(), "-60 Otvaranie suboru: " + Path("JOB_X.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(Path("JOB_X.TMP")));
+}
+
+TEST_F(Import, EmptyFileGivesAnEmptyTableOfEveryField) {
+  db4table* table = Run("");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(Fields(table), "PLU N 5.0|NAZOV C 14.0|CENA N 9.2");
+  EXPECT_EQ(tbl4record_count(table), 0);
+}
+
+TEST_F(Import, LinesUpToTheLimitAreWholeAndALongerOneStops) {
+  const std::string longest(65535 - 2, 'x');
+  const std::string tooLong(65536 - 2, 'y');
+  db4table* table = Run("1\t" + longest + "\n\n2\t" + tooLong + "\n3\tz\n", NoHeader());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(JobStatus, -230);
+  EXPECT_EQ(LastReport(), "-230 Dlzka vety je velmi velka: " + Path("JOB_P.TXT") + ";riadok 3");
+  TableContext.error_code = 0;
+  // Only the line that fitted is stored; nothing of the long one.
+  EXPECT_EQ(Records(table), (std::vector<std::string>{"    1|xxxxxxxxxxxxxx|     0.00"}));
+}
+
+TEST_F(Import, LongerLinesThanTheOldBufferAreRead) {
+  // Past 256 characters the field after the long text still arrives.
+  TextFileFormat format;
+  db4table* table = Run("NAZOV\tPLU\n" + std::string(3000, 'n') + "\t7\n", format);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(JobStatus, 0);
+  EXPECT_EQ(Records(table), (std::vector<std::string>{"nnnnnnnnnnnnnn|    7"}));
+}
+
+TEST_F(Import, HeaderOfMoreThanSixtyFourNamesIsRefused) {
+  std::string header;
+  for (int i = 1; i <= 65; ++i) header += (i > 1 ? "\t" : "") + std::string(i == 1 ? "PLU" : "X");
+  EXPECT_EQ(Run(header + "\n1\n"), nullptr);
+  EXPECT_EQ(TableContext.error_code, -230);
+  EXPECT_EQ(LastReport(), "-230 Dlzka vety je velmi velka: " + Path("JOB_P.TXT") +
+                             ";riadok 1;viac ako 64 mien poli");
+  EXPECT_FALSE(std::filesystem::exists(Path("JOB_P.TMP")));
+}
+
+TEST_F(Import, HeaderOfSixtyFourMatchingNames) {
+  std::vector<std::string> names;
+  std::vector<db4field_info> fields;
+  for (int i = 1; i <= 64; ++i) names.push_back("F" + std::to_string(i));
+  for (const std::string& n : names) fields.push_back({n.c_str(), 'C', 3, 0});
+  fields.push_back({nullptr, 0, 0, 0});
+  std::string header, record;
+  for (int i = 64; i >= 1; --i) {
+    header += "F" + std::to_string(i) + (i > 1 ? "\t" : "\n");
+    record += std::to_string(i) + (i > 1 ? "\t" : "\n");
+  }
+  Write("WIDE.TXT", header + record);
+  name = Path("WIDE");
+  db4table* table = ImportTextFile(name, fields.data(), TextFileFormat{});
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(tbl4field_count(table), 64);
+  EXPECT_STREQ(fld4name(tbl4field_at(table, 1)), "F64");
+  EXPECT_STREQ(fld4name(tbl4field_at(table, 64)), "F1");
+  tbl4first(table);
+  EXPECT_STREQ(fld4get_text(tbl4field_at(table, 1)), "64 ");
+  EXPECT_STREQ(fld4get_text(tbl4field_at(table, 64)), "1  ");
+}
+
+TEST_F(Import, AbortRequestStopsAtTheNextLine) {
+  // The status is looked at before each line: a job that is already ending
+  // takes none.
+  JobStatus = 216;
+  db4table* table = Run("1\tA\n2\tB\n", NoHeader());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(JobStatus, 216);
+  EXPECT_EQ(tbl4record_count(table), 0);
+}
+
+}  // namespace
