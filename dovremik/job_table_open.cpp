@@ -8,6 +8,7 @@
 #include "dovremik/settings_table.h"
 #include "frame/job_host.h"
 #include "frame/table_context.h"
+#include "frame/text_file.h"
 
 const char* TableArgument = nullptr;
 
@@ -23,11 +24,8 @@ db4table* OpenJobTable(char letter) {
   if (row == nullptr) return nullptr;
   std::string name = JobTableName(letter);
   BuildFieldList(*row);
-  if (Setting("TEXTFILE").value != 0 && JobParams.JobMode == '1') {
-    // No text import in this build: refuse rather than write from nothing.
-    JobStatus = 200;
-    return nullptr;
-  }
+  if (Setting("TEXTFILE").value != 0 && JobParams.JobMode == '1')
+    return ImportTextFile(name, FieldList, TextFormatFromSettings(Settings));
   if (JobParams.JobMode == '0') return tbl4create(&TableContext, name.c_str(), FieldList, nullptr);
   return tbl4open(&TableContext, name.c_str());
 }

@@ -13,7 +13,8 @@ extern const char* TableArgument;
 std::string JobTableName(char letter);
 
 // The job's table: created for mode '0' (an existing file is replaced),
-// opened for the other modes.  FieldList is built for the job first.  Null
-// when the table library refused (it has reported why), or when the text
-// file exchange is asked for (JobStatus 200: not available in this build).
+// with TEXTFILE in mode '1' the text file of that name imported into a
+// temporary table, else opened.  FieldList is built for the job first.
+// Null when the table library or the import refused (they have reported
+// why).
 db4table* OpenJobTable(char letter);

@@ -19,6 +19,7 @@
 #include "frame/output.h"
 #include "frame/report.h"
 #include "frame/table_context.h"
+#include "frame/text_file.h"
 
 db4table* CurrentTable = nullptr;
 
@@ -199,8 +200,8 @@ void ReadJob(char letter) {
     }
   }
   if (CurrentTable != nullptr && JobStatus == 0 && Setting("TEXTFILE").value != 0) {
-    // No text export in this build: say so instead of reporting success.
-    JobStatus = 200;
+    ExportTextFile(JobTableName(letter), CurrentTable, TextFormatFromSettings(Settings));
+    if (TableFailed()) return;
   }
   CloseCurrentTable();
 }
@@ -211,6 +212,10 @@ void WriteJob(char letter) {
   if (TableFailed()) return;
   if (CurrentTable == nullptr) {
     if (JobStatus == 0) JobStatus = e4open;
+    return;
+  }
+  if (JobStatus != 0) {  // the operator's abort during a text import
+    CloseCurrentTable();
     return;
   }
   MarkIndex(0);
