@@ -1,6 +1,7 @@
 #include "dbf/context4.h"
 #include "dbf/close4.h"
 #include "dbf/conv4.h"
+#include "dbf/expr4.h"
 #include "dbf/io4.h"
 #include "dbf/table4.h"
 #include <cstring>
@@ -49,8 +50,7 @@ int db4shutdown(db4context* context) {
   context->table_pool = nullptr;
   pool4release(context->third_pool);
   context->third_pool = nullptr;
-  // The expression work buffer belongs to the evaluator, which this build
-  // does not carry.
+  e4free_work_buffer();
   return context->error_code;
 }
 
