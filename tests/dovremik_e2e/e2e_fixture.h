@@ -18,10 +18,12 @@ namespace e2e {
 using testsupport::RunOptions;
 using testsupport::RunResult;
 
+using testsupport::DbfColumn;
 using testsupport::DumpTable;
 using testsupport::Has;
 using testsupport::Lacks;
 using testsupport::Utf8;
+using testsupport::WriteDbf;
 
 class DovremikRun : public ::testing::Test {
  protected:

@@ -180,10 +180,22 @@ void QuarnelSim::OnFrame(const std::string& text, bool checkOk) {
     SendByte(NAK);
     return;
   }
+  if (Refused(text)) {
+    SendByte(NAK);
+    return;
+  }
   if (phase_ == Phase::RequestFrame)
     OnRequest(text);
   else
     OnDataFrame(text);
+}
+
+bool QuarnelSim::Refused(const std::string& text) const {
+  if (faults.refuseJob == 0) return false;
+  if (phase_ == Phase::RequestFrame)
+    return faults.refuseFrameAt == 0 && QuarnelRequest{text}.Job() == faults.refuseJob;
+  // Refused frames are not counted: the same frame comes again.
+  return request_.Job() == faults.refuseJob && dataFrames_ + 1 == faults.refuseFrameAt;
 }
 
 void QuarnelSim::OnRequest(const std::string& text) {

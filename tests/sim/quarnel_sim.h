@@ -7,7 +7,8 @@
 // the identification ('Z' version, 'A' price decimals, 'K' VAT rates, 'T'
 // department flags) are built from the scripted state unless records of
 // their own are set.  Frames written to it (write jobs, key frames of job
-// 'D') are kept per job letter of their request.
+// 'D') are kept per job letter of their request; a request or a written
+// frame of a chosen letter can be refused.
 
 #include <cstdint>
 #include <map>
@@ -58,6 +59,9 @@ struct QuarnelFaults : LineFaults {
   int dataFrameErrorAt = 1;  // ...the n-th of the transfer
   bool errorFrameWithheld = false;  // 0x40 announced, then nothing
   int eotAfter = -1;         // reply lists end after this many frames
+  // Frames of one job letter refused with NAK however often they come:
+  char refuseJob = 0;        // the letter of their request...
+  int refuseFrameAt = 0;     // ...0: the request itself, n: the n-th written frame
 };
 
 // Record texts of the identification, as the register builds them.
@@ -86,6 +90,7 @@ class QuarnelSim : public Simulator<QuarnelState, QuarnelFaults> {
   void Feed(uint8_t b);
   void OnControl(uint8_t b);
   void OnFrame(const std::string& text, bool checkOk);
+  bool Refused(const std::string& text) const;
   void OnRequest(const std::string& text);
   void OnDataFrame(const std::string& text);
   void AnnounceError(int number);
