@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/sim/dovremik_sim.h"
+#include "tests/support/dbf_writer.h"
 #include "tests/support/program_run.h"
 #include "tests/support/table_dump.h"
 #include "tests/support/temp_dir.h"
