@@ -4,6 +4,8 @@
 #include "dovremik/job_params.h"
 #include "dovremik/job_settings.h"
 #include "dovremik/job_table.h"
+#include "dovremik/job_table_open.h"
+#include "dovremik/journal_job.h"
 #include "dovremik/model_setting.h"
 #include "dovremik/packet.h"
 #include "dovremik/port_line.h"
@@ -46,8 +48,7 @@ void Dispatch(char letter) {
   if (letter == 'F') {
     SaleJob(letter);
   } else if (letter == 'a') {
-    // The electronic journal transfer is not part of this build yet.
-    JobStatus = 200;
+    RunJournalJob(TableArgument);
   } else if (JobParams.JobMode == '0') {
     ReadJob(letter);
   } else if (JobParams.JobMode == '1') {

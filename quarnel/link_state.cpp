@@ -2,3 +2,4 @@
 
 LinkStateRecord LinkState;
 int FramesReceived = 0;
+char FrameBuffer[FrameBufferSize] = {};

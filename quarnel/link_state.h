@@ -23,11 +23,19 @@ constexpr int LinkAbort = 0x100;
 constexpr int LinkNoVatLevel = 0x200;  // set by the record mapping
 constexpr int LinkOverflow = 0x400;    // set by the record mapping
 
+// Bits of LinkState::Flags.
+constexpr int LinkByteArrived = 0x01;
+constexpr int LinkFrameComplete = 0x02;
+
 constexpr int FrameCapacity = 256;
+// Bytes of a register frame around its payload: STX, 4 header characters,
+// ETX or ETB, the check byte.
+constexpr int FrameOverhead = 7;
+constexpr int FramePayloadAt = 5;
 
 struct LinkStateRecord {
   int Mode = 0;       // 1 while a frame is received, 0 while a one-byte answer is awaited
-  int Flags = 0;      // bit 0 a byte arrived, bit 1 the frame is complete
+  int Flags = 0;      // LinkByteArrived, LinkFrameComplete
   int Errors = 0;
   uint8_t LastByte = 0;
   int Position = 0;   // bytes held in Frame
@@ -36,3 +44,10 @@ struct LinkStateRecord {
 
 extern LinkStateRecord LinkState;
 extern int FramesReceived;  // frames received in the current transfer
+
+// Text of outgoing data frames and payload of received ones (NUL-ended).
+constexpr int FrameBufferSize = 384;
+extern char FrameBuffer[FrameBufferSize];
+
+// The operator's abort: the waits stop at their next poll.
+inline void SetLinkAbort() { LinkState.Errors |= LinkAbort; }

@@ -139,8 +139,6 @@ INSTANTIATE_TEST_SUITE_P(
         JobCase{"NegativeFirstRecord", "", {"01", "P0", "-2", "3"}, 212, OutOfRange, {0xFF, 0x81, 0x85}},
         JobCase{"DecimalsBeyondThree", "DECIMALS=5\n", {"01", "P0"}, 235, BadValue, {0xFF}},
         JobCase{"TaxRateOfHundred", "TAXTABLE=20,100\n", {"01", "P0"}, 235, BadValue, {0xFF, 0x81}},
-        // Not part of this build: refused, never reported as done.
-        JobCase{"JournalTransfer", "", {"01", "a0"}, 200, u8"Všeobecná chyba", {0xFF}},
         JobCase{"TextFileWriteWithoutFile", "TEXTFILE=1\n", {"01", "P1"}, -60, u8"Otvaranie suboru: JOB_P.TXT",
                 {0xFF, 0x81, 0x85}}),
     [](const ::testing::TestParamInfo<JobCase>& info) { return std::string(info.param.name); });

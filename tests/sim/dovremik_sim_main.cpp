@@ -1,14 +1,17 @@
 // dovremik-sim: a simulated register on a pseudo-terminal, to try the first
 // program without a register.
 //
-//   dovremik-sim [--older] [LINK]
+//   dovremik-sim [--older] [--journal-fault NAME] [LINK]
 //
 // Prints the slave device's path (and makes LINK a symbolic link to it when
 // given), then serves until interrupted.  Point a port at it, for example
 //   COM1=/dev/pts/5 ./build/dovremik/dovremik 01 P0 1 100
 // with the register line 01=15 in dovremik.ini.  The register is a 2000T-F
 // holding 100 PLUs; --older makes it a register of the older generation
-// (roze2100TX, recognised by its name) without records.
+// (roze2100TX, recognised by its name) without records.  Both keep
+// electronic journals (job a); --journal-fault plays a fault of the
+// journal download: short-block, short-header, bad-identity, wrong-total,
+// huge-info or missing-line.
 
 #include <signal.h>
 #include <unistd.h>
@@ -18,16 +21,21 @@
 #include <string>
 
 #include "tests/sim/dovremik_sim.h"
+#include "tests/sim/dovremik_sim_journal.h"
 #include "tests/sim/dovremik_sim_records.h"
 
 int main(int argc, char** argv) {
   std::string link;
   bool older = false;
+  sim::JournalFault fault = sim::JournalFault::None;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--older") == 0) {
       older = true;
+    } else if (std::strcmp(argv[i], "--journal-fault") == 0 && i + 1 < argc &&
+               sim::ParseJournalFault(argv[i + 1], &fault)) {
+      ++i;
     } else if (argv[i][0] == '-') {
-      std::fprintf(stderr, "usage: %s [--older] [LINK]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--older] [--journal-fault NAME] [LINK]\n", argv[0]);
       return 2;
     } else {
       link = argv[i];
@@ -56,6 +64,9 @@ int main(int argc, char** argv) {
   } else {
     sim::StockNewerPlus(sim.state, 100);
   }
+  std::shared_ptr<sim::Journals> journals = sim::ServeJournals(sim.state);
+  sim::StockJournals(*journals);
+  journals->fault = fault;
   if (!link.empty()) {
     unlink(link.c_str());
     if (symlink(sim.SlavePath().c_str(), link.c_str()) != 0) {

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+// Job 'a': the register's electronic journals.
+
+// Mode '0' chooses the journal root (the table argument, else DOCPATH, else
+// the documents folder's "Žurnály", else the program's directory) and
+// downloads; other modes erase.
+void RunJournalJob(const char* tableArgument);
+
+// Downloads the journals into files below JournalDirectory, each verified
+// by its CRC; with PRINT the register prints the result line.
+bool JournalJob();
+// Erases the register's journals (commands 0x23, then 0x21).
+bool EraseJournals();
+
+// The documents folder followed by "Žurnály" (UTF-8); "" when the user has
+// no documents folder.
+std::string GetJournalDirectory();
+
+// Prints one line on the register: text centred in the fill character.
+void PrintOnRegister(const char* text, char fill);

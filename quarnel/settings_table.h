@@ -1,0 +1,16 @@
+#pragma once
+#include "frame/settings.h"
+
+// The second program's settings: CODEPAGE ... ERRFILE, then the register
+// line row (named after the master register number when the settings are
+// loaded), then the end row.
+extern SettingEntry Settings[];
+
+// Index of the register line row: the rows before it are the listed keys.
+constexpr int RegisterRowIndex = 13;
+
+// The row of a key that the table holds (CODEPAGE, PLUSALE, TEXTFILE, ...).
+SettingEntry& Setting(const char* key);
+
+// The register line row.
+SettingEntry& RegisterLine();

@@ -1,0 +1,49 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+
+#include "frame/output.h"
+#include "quarnel/link_state.h"
+#include "quarnel/port_glue.h"
+#include "tests/quarnel_link/scripted_register.h"
+
+using scripted::Bytes;
+using scripted::operator+;
+
+inline Bytes B(std::initializer_list<int> bytes) {
+  Bytes b;
+  for (int x : bytes) b.push_back(static_cast<uint8_t>(x));
+  return b;
+}
+
+inline void ResetLink() {
+  LinkState = LinkStateRecord{};
+  FramesReceived = 0;
+  std::memset(FrameBuffer, 0, sizeof FrameBuffer);
+}
+
+// The protocol against a scripted register on port 9.
+class ScriptedLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(reg.Ok());
+    ResetLink();
+    ResetOutput();
+    setenv("COM9", reg.SlavePath().c_str(), 1);
+    ASSERT_EQ(OpenPortForJob(9, 9600), 0);
+  }
+  void TearDown() override {
+    reg.Stop();
+    ClosePort();
+    ResetLink();
+  }
+  // Every step played and nothing else sent.
+  void ExpectScriptKept() {
+    EXPECT_EQ(reg.Mismatch(), "");
+    EXPECT_EQ(reg.StepsDone(), reg.StepCount());
+  }
+
+  scripted::ScriptedRegister reg;
+};

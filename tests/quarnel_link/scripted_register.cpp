@@ -1,0 +1,92 @@
+#include "tests/quarnel_link/scripted_register.h"
+
+#include <algorithm>
+
+namespace scripted {
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Bytes PcFrame(const std::string& text, uint8_t end) {
+  Bytes b{0x02};
+  uint8_t check = end;
+  for (char c : text) {
+    b.push_back(static_cast<uint8_t>(c));
+    check ^= static_cast<uint8_t>(c);
+  }
+  b.push_back(end);
+  b.push_back(check);
+  return b;
+}
+
+Bytes RegisterFrame(const std::string& payload, uint8_t end, uint8_t checkDelta) {
+  Bytes b{0x02, 'D', '0', '1', 'Z'};
+  for (char c : payload) b.push_back(static_cast<uint8_t>(c));
+  b.push_back(end);
+  uint8_t check = 0;
+  for (size_t i = 1; i < b.size(); ++i) check ^= b[i];
+  b.push_back(static_cast<uint8_t>(check ^ checkDelta));
+  return b;
+}
+
+void ScriptedRegister::Play(std::vector<Step> steps) {
+  Stop();
+  Locked([&] {
+    steps_ = std::move(steps);
+    done_ = 0;
+    mismatch_.clear();
+    pending_.clear();
+    later_.clear();
+  });
+  Start();
+}
+
+size_t ScriptedRegister::StepsDone() const {
+  size_t n = 0;
+  Locked([&] { n = done_; });
+  return n;
+}
+
+size_t ScriptedRegister::StepCount() const {
+  size_t n = 0;
+  Locked([&] { n = steps_.size(); });
+  return n;
+}
+
+std::string ScriptedRegister::Mismatch() const {
+  std::string m;
+  Locked([&] { m = mismatch_; });
+  return m;
+}
+
+void ScriptedRegister::OnReceived(const Bytes& bytes, unsigned) {
+  pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+  while (mismatch_.empty() && done_ < steps_.size()) {
+    const Step& step = steps_[done_];
+    size_t n = std::min(step.expect.size(), pending_.size());
+    if (!std::equal(step.expect.begin(), step.expect.begin() + static_cast<long>(n), pending_.begin())) {
+      mismatch_ = "step " + std::to_string(done_) + " expected " + testsupport::HexBytes(step.expect) +
+                  ", got " + testsupport::HexBytes(pending_);
+      return;
+    }
+    if (n < step.expect.size()) return;
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(n));
+    ++done_;
+    if (!step.reply.empty()) Send(step.reply);
+    if (!step.later.empty()) {
+      later_ = step.later;
+      SetTimer(static_cast<unsigned>(step.laterMs));
+    }
+  }
+  if (done_ == steps_.size() && !pending_.empty() && mismatch_.empty())
+    mismatch_ = "after the script: " + testsupport::HexBytes(pending_);
+}
+
+void ScriptedRegister::OnTimer(unsigned) {
+  Send(later_);
+  later_.clear();
+}
+
+}  // namespace scripted

@@ -1,0 +1,109 @@
+// The register's national characters against code pages 852, 895 and 1250.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "quarnel/char_conversion.h"
+#include "quarnel/register_state.h"
+#include "quarnel/settings_table.h"
+
+namespace {
+
+struct Case {
+  int codePage;
+  int version;
+  uint8_t from;
+  uint8_t to;
+};
+
+TEST(RegisterChars, Received) {
+  const Case cases[] = {
+      {852, 20, 0x91, 0x9F},   // č
+      {852, 20, 0x8D, 0xB5},   // Á
+      {852, 20, 0x7B, 0xD4},   // ď
+      {852, 20, 0xA3, 0xE5},   // ň
+      {852, 20, 0x7F, 0xDB},   // full block
+      {895, 20, 0x91, 0x87},   // č
+      {895, 20, 0x8C, 0x9E},   // Ř
+      {895, 20, 0x7F, 0xDB},   // full block
+      {-895, 20, 0x9D, 0xA6},  // Ů, the sign does not matter here
+      {1250, 20, 0x91, 0xE8},  // č
+      {1250, 20, 0x9E, 0xDD},  // Ý
+      {852, 20, 0xA4, 0xA4},   // past the national characters
+      {852, 20, 0x7A, 'z'},
+      {852, 19, 0x91, 0x91},   // older registers: as it is
+      {0, 20, 0x91, 0x91},
+      {852, 20, 0x1F, '^'},
+      {852, 19, 0x1F, '^'},
+      {0, 20, 0x00, ' '},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DeviceCharToPc(c.from, c.codePage, c.version), c.to)
+        << std::hex << int{c.from} << " code page " << std::dec << c.codePage;
+  }
+}
+
+TEST(RegisterChars, Sent) {
+  const Case cases[] = {
+      {852, 20, 0xB5, 0x8D},   // Á
+      {852, 20, 0x9F, 0x91},   // č
+      {852, 20, 0xFC, 0x8C},   // Ř
+      {-852, 20, 0x9F, 'c'},   // č as its plain letter
+      {-852, 20, 0xB5, 'A'},
+      {1250, 20, 0xE1, 0x95},  // á
+      {1250, 20, 0x8E, 0x8B},  // Ž
+      {-1250, 20, 0xF2, 'n'},  // ň
+      {895, 20, 0x87, 0x91},   // č
+      {895, 20, 0xAB, 0x9F},   // Ŕ
+      {-895, 20, 0x92, 'Z'},   // Ž
+      {895, 20, 0xAC, 0xAC},   // above the letters of 895
+      {852, 20, 'A', 'A'},
+      {852, 20, '^', 0x1F},
+      {852, 20, 0xDB, 0x7F},   // full block
+      {-852, 20, 0xDB, 0x7F},
+      {852, 19, 0xB5, 0xB5},   // older registers: as it is but '^' and the block
+      {852, 19, '^', 0x1F},
+      {852, 19, 0xDB, 0x7F},
+      {0, 20, 0xE1, 0xE1},
+      {0, 20, '^', 0x1F},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PcCharToDevice(c.from, c.codePage, c.version), c.to)
+        << std::hex << int{c.from} << " code page " << std::dec << c.codePage;
+  }
+}
+
+TEST(RegisterChars, LettersTheRegisterLacks) {
+  const Case cases[] = {
+      {852, 20, 0x81, 'u'}, {852, 20, 0xFB, 'u'},  // ü ű
+      {852, 20, 0x9A, 'U'}, {852, 20, 0xEB, 'U'},  // Ü Ű
+      {852, 20, 0x94, 'o'}, {852, 20, 0x8B, 'o'},  // ö ő
+      {852, 20, 0x99, 'O'}, {852, 20, 0x8A, 'O'},  // Ö Ő
+      {852, 20, 0x89, 'e'}, {852, 20, 0xD3, 'E'},  // ë Ë
+      {895, 20, 0x81, 'u'}, {895, 20, 0x9A, 'U'},  // ü Ü
+      {895, 20, 0x94, 'o'}, {895, 20, 0x99, 'O'},  // ö Ö
+      {1250, 20, 0xFC, 'u'}, {1250, 20, 0xD6, 'O'},  // ü Ö
+      {852, 20, 0x80, 0x80},  // Ç: no counterpart, sent as it is
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PcCharToDevice(c.from, c.codePage, c.version), c.to)
+        << std::hex << int{c.from} << " code page " << std::dec << c.codePage;
+  }
+}
+
+TEST(RegisterChars, SettingAndVersionOfTheJob) {
+  const int codePage = Setting("CODEPAGE").value;
+  EXPECT_EQ(codePage, 895);  // the default
+  DeviceVersion = 20;
+  EXPECT_EQ(DeviceCharToPc(0x91), 0x87);
+  EXPECT_EQ(PcCharToDevice(0x87), 0x91);
+  Setting("CODEPAGE").value = -852;
+  EXPECT_EQ(PcCharToDevice(0x9F), 'c');
+  DeviceVersion = 19;
+  EXPECT_EQ(DeviceCharToPc(0x91), 0x91);
+  Setting("CODEPAGE").value = codePage;
+  DeviceVersion = 0;
+}
+
+}  // namespace

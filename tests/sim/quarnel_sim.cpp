@@ -1,0 +1,250 @@
+#include "tests/sim/quarnel_sim.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace sim {
+
+namespace {
+
+constexpr uint8_t STX = 0x02, ETX = 0x03, EOT = 0x04, ENQ = 0x05, ACK = 0x06, DLE = 0x10, NAK = 0x15,
+                  ETB = 0x17;
+constexpr uint8_t Busy = ',';
+constexpr uint8_t ErrorFollows = 0x40;
+// Longer texts are taken as garbage: the program never sends one.
+constexpr size_t LongestFrame = 1000;
+constexpr size_t OverlongPayload = 300;
+
+// Two digits of a number 0 to 99.
+std::string TwoDigits(int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d", n % 100);
+  return text;
+}
+
+}  // namespace
+
+std::string VersionRecord(int version) { return "POKLADNICA" + TwoDigits(version) + "      "; }
+
+std::string DecimalsRecord(int priceDecimals) {
+  return std::string(25, ' ') + static_cast<char>('0' + (priceDecimals & 3)) + "  ";
+}
+
+std::string VatRecord(int level, double percent) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%05d", static_cast<int>(std::lround(percent * 1000)) % 100000);
+  return TwoDigits(level) + digits + " ";
+}
+
+std::string DepartmentRecord(int department, int flag) {
+  std::string name = TwoDigits(department) + "ODDELENIE " + TwoDigits(department);
+  name.resize(43, ' ');
+  return name + static_cast<char>('0' + flag) + " ";
+}
+
+std::string ErrorRecord(int number) { return "ER" + TwoDigits(number); }
+
+Bytes RegisterFrame(const std::string& header, const std::string& payload, uint8_t end) {
+  Bytes b{STX};
+  for (char c : header + payload) b.push_back(static_cast<uint8_t>(c));
+  b.push_back(end);
+  uint8_t check = 0;
+  for (size_t i = 1; i < b.size(); ++i) check ^= b[i];
+  b.push_back(check);
+  return b;
+}
+
+QuarnelSim::~QuarnelSim() { Stop(); }
+
+std::vector<QuarnelRequest> QuarnelSim::Requests() const {
+  std::vector<QuarnelRequest> r;
+  Locked([&] { r = state.requests; });
+  return r;
+}
+
+std::map<char, std::vector<std::string>> QuarnelSim::Written() const {
+  std::map<char, std::vector<std::string>> w;
+  Locked([&] { w = state.written; });
+  return w;
+}
+
+void QuarnelSim::OnReceived(const Bytes& bytes, unsigned) {
+  for (uint8_t b : bytes) Feed(b);
+}
+
+void QuarnelSim::Feed(uint8_t b) {
+  if (!inFrame_) {
+    if (b == STX) {
+      inFrame_ = true;
+      rx_.assign(1, b);
+    } else {
+      OnControl(b);
+    }
+    return;
+  }
+  rx_.push_back(b);
+  const size_t n = rx_.size();
+  if (n >= 3 && (rx_[n - 2] == ETX || rx_[n - 2] == ETB)) {
+    inFrame_ = false;
+    uint8_t check = 0;
+    for (size_t i = 1; i + 1 < n; ++i) check ^= rx_[i];
+    OnFrame(std::string(rx_.begin() + 1, rx_.end() - 2), check == rx_[n - 1]);
+  } else if (n > LongestFrame) {
+    inFrame_ = false;
+  }
+}
+
+void QuarnelSim::SendByte(uint8_t b) {
+  lastAnswer_ = b;
+  Answer([&] {
+    if (faults.dleBeforeAnswers) Send({DLE});
+    Send({b});
+  });
+}
+
+void QuarnelSim::OnControl(uint8_t b) {
+  switch (b) {
+    case ENQ:
+      if (faults.busy != 0) {
+        if (faults.busy > 0) --faults.busy;
+        SendByte(Busy);
+      } else if (phase_ == Phase::RequestFrame || phase_ == Phase::Writing) {
+        SendByte(lastAnswer_);  // the program asks again for its answer
+      } else {
+        phase_ = Phase::RequestFrame;
+        SendByte(ACK);
+      }
+      return;
+    case EOT:
+      if (phase_ == Phase::Writing) {
+        phase_ = Phase::Idle;
+        SendByte(EOT);
+      } else if (phase_ == Phase::ReplyReady) {
+        if (withheld_) {
+          phase_ = Phase::Idle;
+          return;
+        }
+        phase_ = Phase::Replying;
+        next_ = 0;
+        SendByte(ENQ);
+      } else {
+        phase_ = Phase::Idle;  // the program ends the register's turn
+      }
+      return;
+    case ACK:
+      if (phase_ == Phase::Replying) SendNextFrame(false);
+      return;
+    case NAK:
+      if (phase_ == Phase::Replying) SendNextFrame(true);
+      return;
+    default:
+      return;
+  }
+}
+
+void QuarnelSim::SendNextFrame(bool again) {
+  if (again) {
+    if (next_ == 0) return;
+    --next_;
+  }
+  const bool cut = faults.eotAfter >= 0 && next_ >= static_cast<size_t>(faults.eotAfter);
+  if (next_ >= out_.size() || cut) {
+    phase_ = Phase::Idle;
+    SendByte(EOT);
+    return;
+  }
+  std::string payload = faults.overlong ? std::string(OverlongPayload, 'x') : out_[next_];
+  ++next_;
+  std::string header = "D" + (request_.text.size() >= 5 ? request_.Slave() : std::string("00"));
+  header += request_.Job() ? request_.Job() : 'Z';
+  Bytes frame = RegisterFrame(header, payload);
+  if (faults.badChecks > 0) {
+    --faults.badChecks;
+    frame.back() ^= 0x01;
+  }
+  if (faults.noStx > 0) {
+    --faults.noStx;
+    frame.erase(frame.begin());
+  }
+  Answer([&] { Send(frame); });
+}
+
+void QuarnelSim::OnFrame(const std::string& text, bool checkOk) {
+  if (phase_ != Phase::RequestFrame && phase_ != Phase::Writing) return;
+  if (!checkOk) {
+    SendByte(NAK);
+    return;
+  }
+  if (faults.nakFrames > 0) {
+    --faults.nakFrames;
+    SendByte(NAK);
+    return;
+  }
+  if (phase_ == Phase::RequestFrame)
+    OnRequest(text);
+  else
+    OnDataFrame(text);
+}
+
+void QuarnelSim::OnRequest(const std::string& text) {
+  request_ = QuarnelRequest{text};
+  state.requests.push_back(request_);
+  dataFrames_ = 0;
+  if (auto e = state.requestErrors.find(request_.Job()); e != state.requestErrors.end()) {
+    AnnounceError(e->second);
+    return;
+  }
+  if (request_.Mode() == '0') {
+    out_ = ReplyRecords(request_.Job());
+    next_ = 0;
+    withheld_ = false;
+    phase_ = Phase::ReplyReady;
+  } else {
+    phase_ = Phase::Writing;
+  }
+  SendByte(ACK);
+}
+
+void QuarnelSim::OnDataFrame(const std::string& text) {
+  ++dataFrames_;
+  if (faults.dataFrameError >= 0 && dataFrames_ == faults.dataFrameErrorAt) {
+    AnnounceError(faults.dataFrameError);
+    return;
+  }
+  state.written[request_.Job()].push_back(text);
+  SendByte(ACK);
+}
+
+void QuarnelSim::AnnounceError(int number) {
+  out_ = {ErrorRecord(number)};
+  next_ = 0;
+  withheld_ = faults.errorFrameWithheld;
+  phase_ = Phase::ReplyReady;
+  SendByte(ErrorFollows);
+}
+
+std::vector<std::string> QuarnelSim::ReplyRecords(char job) const {
+  if (auto r = state.records.find(job); r != state.records.end()) return r->second;
+  std::vector<std::string> out;
+  switch (job) {
+    case 'Z':
+      out.push_back(VersionRecord(state.version));
+      break;
+    case 'A':
+      out.push_back(DecimalsRecord(state.priceDecimals));
+      break;
+    case 'K':
+      for (size_t i = 0; i < state.vatRates.size(); ++i)
+        out.push_back(VatRecord(static_cast<int>(i + 1), state.vatRates[i]));
+      break;
+    case 'T':
+      for (size_t i = 0; i < state.departmentFlags.size(); ++i)
+        out.push_back(DepartmentRecord(static_cast<int>(i + 1), state.departmentFlags[i]));
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
+}  // namespace sim
