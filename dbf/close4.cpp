@@ -44,6 +44,7 @@ int tbl4close(db4table* table) {
 
   heap4free(table->record);
   heap4free(table->old_record);
+  heap4free(table->ahead);
   heap4free(table->fields);
   if (table->memo_entries) {
     // No memo text is ever read in this build; the entries hold none.

@@ -15,18 +15,23 @@ bool is_space(char c) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Length of the text within the first `limit` characters, stopping at a NUL.
-int bounded_length(const char* text, int length, int limit) {
+// How many of the first `limit` characters the scanners may look at.  A NUL
+// ends the text too, but none of them reads past one: it is neither white
+// space, sign, digit, point nor exponent letter.
+int scan_limit(const char* text, int length, int limit) {
   if (text == nullptr || length <= 0) return 0;
-  const int n = std::min(length, limit);
-  const void* nul = std::memchr(text, 0, static_cast<size_t>(n));
-  return nul ? static_cast<int>(static_cast<const char*>(nul) - text) : n;
+  return std::min(length, limit);
 }
+
+// Powers of ten that a double holds exactly.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 }  // namespace
 
 double conv4text_to_double(const char* text, int length) {
-  const int n = bounded_length(text, length, 49);
+  const int n = scan_limit(text, length, 49);
   int i = 0;
   while (i < n && is_space(text[i])) ++i;
   bool negative = false;
@@ -40,9 +45,11 @@ double conv4text_to_double(const char* text, int length) {
   int integer_digits = 0;
   int first_significant = -1;
   bool point = false;
+  uint64_t mantissa = 0;  // the digits as one integer while 19 of them fit
   for (; i < n; ++i) {
     if (is_digit(text[i])) {
       if (first_significant < 0 && text[i] != '0') first_significant = digits;
+      if (digits < 19) mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
       ++digits;
       if (!point) ++integer_digits;
     } else if (text[i] == '.' && !point) {
@@ -70,6 +77,15 @@ double conv4text_to_double(const char* text, int length) {
     }
   }
 
+  // The common field text: an integer and a power of ten that are both
+  // exact in a double give the correctly rounded quotient, the same value
+  // as the full conversion below.
+  const int places = digits - integer_digits;
+  if (end == i && digits <= 19 && mantissa <= (uint64_t{1} << 53) && places <= 22) {
+    const double value = static_cast<double>(mantissa) / exact_powers_of_ten[places];
+    return negative ? -value : value;
+  }
+
   double value = 0.0;
   const auto [ptr, ec] = std::from_chars(text + start, text + end, value, std::chars_format::general);
   (void)ptr;
@@ -87,7 +103,7 @@ int conv4text_to_double_ref(const char* text, int length, double* result) {
 }
 
 int32_t conv4text_to_long(const char* text, int length) {
-  const int n = bounded_length(text, length, 127);
+  const int n = scan_limit(text, length, 127);
   int i = 0;
   while (i < n && is_space(text[i])) ++i;
   bool negative = false;

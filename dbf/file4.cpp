@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,10 @@ bool file_in_error(const db4file* file) { return in_error(file->context); }
 const char* name_of(const db4file* file) { return file->name ? file->name : ""; }
 
 const db4io& io_of(const db4file* file) { return io4of(file->context); }
+
+std::atomic<uint32_t> change_count{0};
+
+void note_change() { change_count.fetch_add(1, std::memory_order_relaxed); }
 
 // Whole transfers at absolute offsets; a short count means end of file or
 // failure (-1 when nothing at all could be done).
@@ -43,6 +48,7 @@ int64_t read_at(const db4file* file, int64_t offset, void* buffer, int64_t count
 
 int64_t write_at(const db4file* file, int64_t offset, const void* buffer, int64_t count) {
   if (offset < 0 || count < 0) return -1;
+  note_change();
   int64_t done = 0;
   while (done < count) {
     const ssize_t n = io_of(file).pwrite(file->handle, static_cast<const char*>(buffer) + done,
@@ -159,6 +165,7 @@ int32_t disk4length(db4file* file) {
 
 int disk4set_length(db4file* file, int32_t length) {
   if (file_in_error(file)) return e4pending;
+  note_change();
   if (length < 0 || io_of(file).ftruncate(file->handle, length) != 0)
     return db4error(file->context, e4set_length, "File Name:", name_of(file), nullptr);
   return 0;
@@ -215,7 +222,10 @@ int disk4temp(db4file* file, db4context* context, char* name_buffer, int delete_
   return db4error(context, e4create, "Temporary Working File", nullptr);
 }
 
+uint32_t disk4write_count() { return change_count.load(std::memory_order_relaxed); }
+
 int disk4replace(db4file* file, db4file* other) {
+  note_change();
   const db4file kept = *file;
   const int32_t handle = file->handle;
   file->handle = other->handle;

@@ -48,6 +48,9 @@ int disk4read_exact(db4file* file, int32_t offset, void* buffer, int32_t count);
 int32_t disk4read(db4file* file, int32_t offset, void* buffer, int32_t count);
 int disk4read_error(db4file* file);
 int disk4write(db4file* file, int32_t offset, const void* buffer, int32_t count);
+// Goes up with every change this process makes to any file of the layer
+// (writes, set length, replace): bytes read before it changed may be stale.
+uint32_t disk4write_count();
 // A new file "TEMP" + four digits + ".TMP" in the current directory, never
 // one that exists.  name_buffer (13 bytes or more) receives the name and
 // stays the file's name; null keeps a copy in the file record.

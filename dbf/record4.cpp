@@ -5,6 +5,7 @@
 #include "dbf/file4.h"
 #include "dbf/index4.h"
 #include "dbf/lock4.h"
+#include "dbf/mem4.h"
 #include "dbf/tag4.h"
 #include <climits>
 #include <cstring>
@@ -34,6 +35,32 @@ int quietly(db4table* table, Step step) {
   const int result = step();
   context->report_short_read = saved;
   return result;
+}
+
+constexpr int32_t ahead_size = 32768;
+
+// True when the record is in the read-ahead buffer, after filling it if the
+// table is being read in file order.  Any change made to a file since the
+// fill drops what the buffer holds.
+bool read_ahead(db4table* table, int32_t record_number) {
+  if (table->ahead_count > 0 && table->ahead_writes != disk4write_count()) table->ahead_count = 0;
+  if (record_number >= table->ahead_first && record_number - table->ahead_first < table->ahead_count)
+    return true;
+  // Random access reads the one record it asks for.
+  if (record_number != table->current_record + 1 || record_number < 2) return false;
+  const int32_t length = table->record_length;
+  const int32_t capacity = ahead_size / length;
+  if (capacity < 2 || !reachable(table, record_number, capacity * length)) return false;
+  if (!table->ahead) {
+    table->ahead = static_cast<char*>(heap4alloc(capacity * length));
+    if (!table->ahead) return false;
+  }
+  table->ahead_writes = disk4write_count();
+  table->ahead_first = record_number;
+  const int32_t got = disk4read(&table->file, static_cast<int32_t>(offset_of(table, record_number)),
+                                table->ahead, capacity * length);
+  table->ahead_count = got / length;
+  return table->ahead_count > 0;
 }
 
 void reset_memo_fields(db4table* table) {
@@ -67,7 +94,11 @@ int tbl4at_start(db4table* table) { return refused(table) ? -1 : table->at_begin
 int tbl4load_record(db4table* table, int32_t record_number) {
   const int32_t length = table->record_length;
   int32_t got = 0;
-  if (reachable(table, record_number, length)) {
+  if (read_ahead(table, record_number)) {
+    std::memcpy(table->record, table->ahead + static_cast<size_t>(record_number - table->ahead_first) * length,
+                static_cast<size_t>(length));
+    got = length;
+  } else if (reachable(table, record_number, length)) {
     got = disk4read(&table->file, static_cast<int32_t>(offset_of(table, record_number)),
                     table->record, length);
   }

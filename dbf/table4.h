@@ -76,6 +76,13 @@ struct db4table {
   int32_t at_beginning;
   int32_t at_end;
   db4file memo_file;       // stays closed
+  // Records read ahead while the table is read in file order.  The buffer
+  // holds ahead_count whole records from ahead_first on, as they were
+  // when disk4write_count() was ahead_writes.
+  char* ahead;
+  int32_t ahead_first;
+  int32_t ahead_count;
+  uint32_t ahead_writes;
 };
 
 // Writes a new table file from the field list and opens it.  tags must be

@@ -211,6 +211,51 @@ TEST_F(DbfRecords, RecordCountComesFromTheFileLength) {
   }
 }
 
+// A walk through a table reads many records at once; what this process
+// writes meanwhile, through the same table or another one on the file,
+// must show on the records still to come.
+TEST_F(DbfRecords, WalkSeesChangesMadeOnTheWay) {
+  db4table* writer = MakeTable(3000);
+  db4table* reader = tbl4open(&context, Path("plu").c_str());
+  ASSERT_NE(reader, nullptr);
+  ASSERT_EQ(tbl4first(reader), 0);
+  int walked = 1;
+  int32_t seen = 0;
+  for (int r = tbl4move(reader, 1); r == 0; r = tbl4move(reader, 1)) {
+    ++walked;
+    const int32_t code = Code(reader);
+    if (walked == 5) {
+      // The other table changes the next record and adds one at the end.
+      ASSERT_EQ(tbl4read_record(writer, 6), 0);
+      fld4put_long(tbl4field_at(writer, 1), 999999);
+      ASSERT_EQ(tbl4flush_record(writer), 0);
+      Append(writer, 777777, "NOVA", 1);
+    } else if (walked == 6) {
+      EXPECT_EQ(code, 999999);
+    } else if (walked == 10) {
+      // This table's own change, written on leaving the record.
+      fld4put_long(tbl4field_at(reader, 1), 123456);
+    } else if (walked == 2000) {
+      // The record before goes back through the walking table.
+      ASSERT_EQ(tbl4move(reader, -1), 0);
+      EXPECT_EQ(Code(reader), 19990);
+      ASSERT_EQ(tbl4move(reader, 1), 0);
+      EXPECT_EQ(Code(reader), 20000);
+    } else if (walked != 3001) {
+      EXPECT_EQ(code, walked * 10) << walked;
+    }
+    seen = code;
+  }
+  EXPECT_EQ(walked, 3001);
+  EXPECT_EQ(seen, 777777);
+  ASSERT_EQ(tbl4read_record(writer, 10), 0);
+  EXPECT_EQ(Code(writer), 123456);
+  ASSERT_EQ(tbl4read_record(reader, 11), 0);
+  EXPECT_EQ(Code(reader), 110);
+  tbl4close(reader);
+  tbl4close(writer);
+}
+
 TEST_F(DbfRecords, RecordLocksKeepOnlyTheLastOne) {
   db4table* table = MakeTable(6);
   ASSERT_EQ(tbl4lock_record(table, 3), 0);

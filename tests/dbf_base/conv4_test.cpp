@@ -123,6 +123,52 @@ TEST(BaseTextToNumber, DecimalOnlyWhateverTheLocale) {
   if (comma) std::setlocale(LC_NUMERIC, "C");
 }
 
+// Number texts as fields hold them, around the places where a short plain
+// number gives way to the general reading (digit count, exactness of the
+// digits and of the power of ten).
+TEST(BaseTextToNumber, FieldTexts) {
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"          ", 0.0},
+      {"      1.29", 1.29},
+      {"    -12.50", -12.5},
+      {"+0000012.5", 12.5},
+      {"  100.4900", 100.49},
+      {"**********", 0.0},
+      {"   -******", 0.0},
+      {"  12 34", 12.0},
+      {"  1.23-", 1.23},
+      {" 0.1", 0.1},
+      {"0.3", 0.3},
+      {"1234567.12", 1234567.12},
+      {"   498.500", 498.5},
+      {"9007199254740992", 9007199254740992.0},
+      {"9007199254740993", 9007199254740992.0},
+      {"9007199254740995", 9007199254740996.0},
+      {"1234567890123456789", 1234567890123456789.0},
+      {"12345678901234567891", 12345678901234567891.0},
+      {"0.3000000000000000444", 0.3000000000000000444},
+      {"41.529671359590973", 41.529671359590973},
+      {"1177284645.8691579", 1177284645.8691579},
+      {".0000000000000000000001", 1e-22},
+      {".00000000000000000000001", 1e-23},
+      {"0.0000000000000000000000000000000000000000000001", 1e-46},
+      {"4.35", 4.35},
+      {"-9999999.99", -9999999.99},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(conv4text_to_double(c.text, static_cast<int>(std::strlen(c.text))), c.value);
+  }
+  // A zero keeps its sign; a NUL ends the text.
+  EXPECT_TRUE(std::signbit(conv4text_to_double(" -0.00", 6)));
+  EXPECT_FALSE(std::signbit(conv4text_to_double("  0.00", 6)));
+  EXPECT_EQ(conv4text_to_double("12\0" "34", 5), 12.0);
+  EXPECT_EQ(conv4text_to_double("1.5\0" "e3", 6), 1.5);
+}
+
 TEST(BaseDoubleToLong, Saturates) {
   EXPECT_EQ(conv4double_to_long(1e100), INT32_MAX);
   EXPECT_EQ(conv4double_to_long(-1e100), INT32_MIN);
