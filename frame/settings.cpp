@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -12,13 +13,16 @@
 
 namespace {
 
-// Assigned texts live until the program ends.
-char* KeepText(const char* text) {
-  static std::vector<std::unique_ptr<char[]>> kept;
+// An assigned text lives until its row is assigned again (the settings are
+// loaded anew); one text per row, so repeated loads do not pile up copies.
+char* KeepText(const SettingEntry* row, const char* text) {
+  static std::map<const SettingEntry*, std::unique_ptr<char[]>> kept;
   const size_t length = std::strlen(text);
-  kept.push_back(std::make_unique<char[]>(length + 1));  // zero-filled
-  std::memcpy(kept.back().get(), text, length);
-  return kept.back().get();
+  auto copy = std::make_unique<char[]>(length + 1);  // zero-filled
+  std::memcpy(copy.get(), text, length);
+  std::unique_ptr<char[]>& slot = kept[row];
+  slot = std::move(copy);
+  return slot.get();
 }
 
 }  // namespace
@@ -54,7 +58,7 @@ int ParseSetting(char* line, SettingEntry* table) {
   row->set = 1;
   row->value = TextToInt32(value);
   row->real = std::strtod(value, nullptr);
-  if (row->type == 'C') row->text = KeepText(value);
+  if (row->type == 'C') row->text = KeepText(row, value);
   return 1;
 }
 

@@ -1,0 +1,83 @@
+// A whole settings file and the /KEY=value arguments through the loader.  The
+// input is the file, then after each NUL byte one argument.  Every row must
+// end up with a NUL-ended text no longer than a settings line, and loading
+// again must not keep the earlier texts.
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dovremik/settings_table.h"
+#include "frame/settings.h"
+
+namespace {
+
+std::vector<SettingEntry>& Pristine() {
+  static std::vector<SettingEntry> rows = [] {
+    std::vector<SettingEntry> copy;
+    for (const SettingEntry* row = Settings; row->name[0]; ++row) copy.push_back(*row);
+    return copy;
+  }();
+  return rows;
+}
+
+std::string dir;
+
+void Setup() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // No chdir: libFuzzer reads its corpus by relative names as it goes.
+  char pattern[] = "/tmp/fuzz-settings-file-XXXXXX";
+  if (!mkdtemp(pattern)) std::abort();
+  dir = pattern;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  });
+  Pristine();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Setup();
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> pieces;
+  for (size_t start = 0;;) {
+    const size_t nul = input.find('\0', start);
+    pieces.push_back(input.substr(start, nul == std::string::npos ? std::string::npos : nul - start));
+    if (nul == std::string::npos) break;
+    start = nul + 1;
+  }
+  if (pieces.size() > 10) pieces.resize(10);
+  {
+    std::FILE* file = std::fopen((dir + "/dovremik.ini").c_str(), "wb");
+    if (!file) std::abort();
+    std::fwrite(pieces[0].data(), 1, pieces[0].size(), file);
+    std::fclose(file);
+  }
+  std::vector<std::string> args{"dovremik"};
+  args.insert(args.end(), pieces.begin() + 1, pieces.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  size_t i = 0;
+  for (SettingEntry* row = Settings; row->name[0]; ++row) *row = Pristine()[i++];
+  // The program's own source, but with its file in the fuzzer's directory.
+  const SettingsSource source{Settings, &RegisterLine(), dir + "/dovremik.ini", "", 231, 235, 232, true};
+  const int result = LoadSettingsFrom(source, "01", static_cast<int>(argv.size() - 1), argv.data());
+  if (result != 0 && result != 231 && result != 232 && result != 235) std::abort();
+  for (const SettingEntry* row = Settings; row->name[0]; ++row) {
+    if (!row->text) std::abort();
+    if (row->set && row->type == 'C' && std::strlen(row->text) > static_cast<size_t>(SettingLineLength))
+      std::abort();
+  }
+  return 0;
+}
