@@ -1,14 +1,15 @@
 #include "frame/text_file.h"
 
-#include <cstdio>
+#include <fcntl.h>
+
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "dbf/conv4.h"
 #include "dbf/error4.h"
 #include "dbf/field4.h"
+#include "dbf/io4.h"
 #include "dbf/record4.h"
 #include "dbf/table4.h"
 #include "frame/job_host.h"
@@ -71,6 +72,41 @@ class TextLineReader {
   int got_ = 0;
   int lineNumber_ = 1;  // of the line being read
   int start_ = 0;
+};
+
+// The export's file, made (or emptied) through the table library's file
+// calls, so that it meets the same disk as the tables.
+class TextOutput {
+ public:
+  TextOutput(const db4io& io, const std::string& name) : io_(io), name_(name) {}
+  ~TextOutput() {
+    if (handle_ >= 0) io_.close(handle_);
+  }
+  TextOutput(const TextOutput&) = delete;
+  TextOutput& operator=(const TextOutput&) = delete;
+
+  bool Open() {
+    handle_ = io_.open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return handle_ >= 0;
+  }
+
+  // False when not all of the text could be written.
+  bool Write(const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = io_.pwrite(handle_, text.data() + done, text.size() - done, offset_);
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+      offset_ += n;
+    }
+    return true;
+  }
+
+ private:
+  const db4io& io_;
+  std::string name_;
+  int handle_ = -1;
+  off_t offset_ = 0;
 };
 
 void ReportTooLong(const std::string& file, int lineNumber, const char* what) {
@@ -181,14 +217,11 @@ db4table* ImportTextFile(std::string& name, const db4field_info* fields, const T
 int ExportTextFile(const std::string& name, db4table* table, const TextFileFormat& format) {
   std::string file = name;
   ReplaceExtension(file, ".TXT");
-  std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(file.c_str(), "wb"), &std::fclose);
-  if (!out) {
+  TextOutput out(io4of(&TableContext), file);
+  if (!out.Open()) {
     db4error(&TableContext, e4create, file.c_str(), nullptr);
     return 0;
   }
-  // Each line goes to the file as it is written, so a short write shows
-  // on the line that met it.
-  std::setvbuf(out.get(), nullptr, _IONBF, 0);
   const int count = tbl4field_count(table);
   const char separator[] = {format.separator, '\0'};
   std::string line;
@@ -199,7 +232,7 @@ int ExportTextFile(const std::string& name, db4table* table, const TextFileForma
       line += fld4name(tbl4field_at(table, i));
     }
     line += "\r\n";
-    if (std::fwrite(line.data(), 1, line.size(), out.get()) < line.size()) {
+    if (!out.Write(line)) {
       db4error(&TableContext, e4write, nullptr);
       return 0;
     }
@@ -222,7 +255,7 @@ int ExportTextFile(const std::string& name, db4table* table, const TextFileForma
       break;
     }
     line += "\r\n";
-    if (std::fwrite(line.data(), 1, line.size(), out.get()) < line.size()) {
+    if (!out.Write(line)) {
       db4error(&TableContext, e4write, nullptr);
       break;
     }

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "dbf/io4.h"
 #include "tests/frame_text/text_exchange_fixture.h"
+#include "tests/support/failing_io.h"
 
 namespace {
 
@@ -86,6 +88,21 @@ TEST_F(Export, ShortWriteIsReported) {
   EXPECT_EQ(ExportTextFile(Path("JOB_P"), table, TextFileFormat{}), 0);
   EXPECT_EQ(TableContext.error_code, -120);
   EXPECT_EQ(LastReport(), "-120 Zapisovanie do suboru: ");
+}
+
+TEST_F(Export, ShortWriteStopsAtItsLine) {
+  db4table* table = MakeTable("JOB_P.DBF", Columns, Goods);
+  ASSERT_NE(table, nullptr);
+  // Room for the header, the first record and eight bytes of the second.
+  db4io io = io4posix;
+  io.pwrite = testsupport::DiskOf<40>;
+  TableContext.io = &io;
+  const int done = ExportTextFile(Path("JOB_P"), table, TextFileFormat{});
+  TableContext.io = nullptr;
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(TableContext.error_code, -120);
+  EXPECT_EQ(Reports(), std::vector<std::string>{"-120 Zapisovanie do suboru: "});
+  EXPECT_EQ(Read("JOB_P.TXT"), "PLU\tNAZOV\tCENA\r\n1\tChlieb\t12.50\r\n2\t\"Say \"");
 }
 
 TEST_F(Export, RecordLongerThanALineCanHoldIsRefused) {
