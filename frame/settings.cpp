@@ -38,6 +38,15 @@ SettingEntry* FindSetting(SettingEntry* table, const char* key) {
   return nullptr;
 }
 
+SettingEntry& SettingOrBlank(SettingEntry* table, const char* key) {
+  if (SettingEntry* row = FindSetting(table, key)) return *row;
+  static char empty[1];
+  static SettingEntry none;
+  none = SettingEntry{"", 'N', 0, empty, 0.0, 0};
+  empty[0] = '\0';
+  return none;
+}
+
 int ParseSetting(char* line, SettingEntry* table) {
   char* parts[2];
   SplitFields(line, ';', parts, 2);

@@ -15,6 +15,10 @@ struct SettingEntry {
 // The row named `key` in `table`, or null.
 SettingEntry* FindSetting(SettingEntry* table, const char* key);
 
+// The same, for keys a program knows its table holds: a slip in a caller
+// gets an unset row of zeros (reset on every such call) rather than a crash.
+SettingEntry& SettingOrBlank(SettingEntry* table, const char* key);
+
 // Settings file lines and /KEY=value arguments hold at most this many
 // characters (the rest of a longer file line is dropped).
 constexpr int SettingLineLength = 127;

@@ -12,8 +12,11 @@
 #include "frame/hex.h"
 #include "frame/report.h"
 #include "quarnel/char_conversion.h"
+#include "quarnel/frame_protocol.h"
 #include "quarnel/job_layouts.h"
+#include "quarnel/job_request.h"
 #include "quarnel/link_state.h"
+#include "quarnel/progress_strip.h"
 #include "quarnel/register_state.h"
 #include "quarnel/settings_table.h"
 
@@ -264,17 +267,13 @@ constexpr int ReplyCodeLength = 13;
 constexpr size_t ReplyDepartmentAt = 38;
 constexpr size_t ReplyLength = 40;
 
-constexpr int FirstRequestPlace = 6;   // mode
-constexpr int LastRequestPlace = 33;   // SKIPZERO
-constexpr int RequestFromAt = 7;
-constexpr int RequestToAt = 20;
-
-// The item code as the table holds it, right-aligned in 13 places.
+// The item code as the table holds it, right-aligned in the 13 places of od
+// or do.
 void PutStoredCode(std::string& request, int at, db4field* code) {
   const int width = fld4width(code);
   const char* bytes = fld4bytes(code);
-  for (int i = 0; i < ReplyCodeLength; ++i) {
-    const int from = width - ReplyCodeLength + i;
+  for (int i = 0; i < RequestRangeWidth; ++i) {
+    const int from = width - RequestRangeWidth + i;
     request[static_cast<size_t>(at + i)] = from >= 0 ? bytes[from] : ' ';
   }
 }
@@ -312,10 +311,11 @@ int RescaleQuantities(db4table* table, char* text, [[maybe_unused]] char letter,
     const int32_t after = tbl4current_record(table);
     if (tbl4move(table, -1) < 0) return TableFailed(context);
 
+    // A read of items for every code from the run's first to its last.
     std::string request = link.request;
-    request.resize(ReplyLength, '0');
-    request[5] = 'U';
-    for (int i = FirstRequestPlace; i <= LastRequestPlace; ++i) request[static_cast<size_t>(i)] = '0';
+    request.resize(JobRequestLength, '0');
+    request[RequestJobAt] = 'U';
+    for (int i = RequestModeAt; i <= RequestSkipZeroAt; ++i) request[static_cast<size_t>(i)] = '0';
     PutStoredCode(request, RequestToAt, code);
     if (tbl4read_record(table, first) < 0) return TableFailed(context);
     PutStoredCode(request, RequestFromAt, code);
@@ -337,4 +337,12 @@ int RescaleQuantities(db4table* table, char* text, [[maybe_unused]] char letter,
     if (answer != EOT || tbl4current_record(table) != after) return 255;
   }
   return 0;
+}
+
+RescaleLink JobRescaleLink() {
+  return {std::string(JobRequest, JobRequestLength), SendCommand, ReceiveDataFrame, StepSpinner};
+}
+
+int RescaleQuantities(db4table* table, char* text, char letter, int departmentFlagsAnd) {
+  return RescaleQuantities(table, text, letter, departmentFlagsAnd, JobRescaleLink());
 }

@@ -58,9 +58,7 @@ int IsZeroField(db4field* field);
 // The text's terminating NUL.
 const char* EndOfText(const char* text);
 
-// What RescaleQuantities needs of the link; the job driver binds the frame
-// protocol's SendCommand and ReceiveDataFrame, the progress strip's
-// StepSpinner and the job's request record.
+// What RescaleQuantities needs of the link.
 struct RescaleLink {
   std::string request;  // the job's 40-character request record
   std::function<uint8_t(const char* request)> sendCommand;
@@ -75,3 +73,7 @@ struct RescaleLink {
 // The text buffer receives the replies (FrameBuffer).
 int RescaleQuantities(db4table* table, char* text, char letter, int departmentFlagsAnd,
                       const RescaleLink& link);
+
+// The job's link: JobRequest, SendCommand, ReceiveDataFrame and StepSpinner.
+RescaleLink JobRescaleLink();
+int RescaleQuantities(db4table* table, char* text, char letter, int departmentFlagsAnd);

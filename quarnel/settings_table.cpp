@@ -42,15 +42,6 @@ SettingEntry Settings[] = {
 
 static_assert(sizeof Settings / sizeof Settings[0] == RegisterRowIndex + 2);
 
-SettingEntry& Setting(const char* key) {
-  if (SettingEntry* row = FindSetting(Settings, key)) return *row;
-  // Only keys of the table are asked for; a slip in a caller gets an unset
-  // row of zeros rather than a crash.
-  static char empty[1];
-  static SettingEntry none;
-  none = SettingEntry{"", 'N', 0, empty, 0.0, 0};
-  empty[0] = '\0';
-  return none;
-}
+SettingEntry& Setting(const char* key) { return SettingOrBlank(Settings, key); }
 
 SettingEntry& RegisterLine() { return Settings[RegisterRowIndex]; }

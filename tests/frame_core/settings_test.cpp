@@ -51,6 +51,17 @@ TEST(FindSetting, ExactKeysBeforeTheEnd) {
   EXPECT_EQ(FindSetting(nullptr, "CODEPAGE"), nullptr);
 }
 
+TEST(SettingOrBlank, UnknownKeyGivesAnUnsetRow) {
+  SettingsTable t;
+  EXPECT_EQ(&SettingOrBlank(t.table(), "CODEPAGE"), &t.table()[0]);
+  SettingEntry& none = SettingOrBlank(t.table(), "NOSUCH");
+  EXPECT_EQ(none.value, 0);
+  EXPECT_STREQ(none.text, "");
+  EXPECT_EQ(none.set, 0);
+  none.value = 5;  // a caller's store does not stick
+  EXPECT_EQ(SettingOrBlank(t.table(), "NOSUCH").value, 0);
+}
+
 struct LineCase {
   const char* line;
   int result;

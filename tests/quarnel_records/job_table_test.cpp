@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "dbf/close4.h"
@@ -87,13 +88,41 @@ TEST_F(JobTable, OpeningStartsAFreshRecord) {
   EXPECT_EQ(PendingFieldCount, 0);
 }
 
-TEST_F(JobTable, TextFileWriteDoesNotOpenTheTable) {
-  ASSERT_NE(OpenJobTable(&TableContext, 'V', '0', 2, 0), nullptr);
-  db4close_all(&TableContext);
+TEST_F(JobTable, TextFileWriteReadsTheTextFile) {
+  {
+    std::ofstream text(dir_ / "JOB_V.TXT", std::ios::binary);
+    text << "N_PLU\tN_LNK\r\n12\t3\r\n";
+  }
   Setting("TEXTFILE").value = 1;
-  EXPECT_EQ(OpenJobTable(&TableContext, 'V', '1', 2, 0), nullptr);
-  // A read still makes its table; the export follows the read.
-  EXPECT_NE(OpenJobTable(&TableContext, 'V', '0', 2, 0), nullptr);
+  db4table* table = OpenJobTable(&TableContext, 'V', '1', 2, 0);
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "JOB_V.TMP"));
+  ASSERT_EQ(tbl4record_count(table), 1);
+  ASSERT_EQ(tbl4first(table), 0);
+  EXPECT_EQ(fld4get_long(tbl4field_by_name(table, "N_PLU")), 12);
+  EXPECT_EQ(fld4get_long(tbl4field_by_name(table, "N_LNK")), 3);
+}
+
+TEST_F(JobTable, TextFileOfTheTableArgument) {
+  std::filesystem::create_directory(dir_ / "data");
+  {
+    std::ofstream text(dir_ / "data" / "PLU.TXT", std::ios::binary);
+    text << "N_LNK\r\n7\r\n";
+  }
+  Setting("TEXTFILE").value = 1;
+  static const char path[] = "data/PLU";
+  TableArgument = path;
+  db4table* table = OpenJobTable(&TableContext, 'V', '1', 2, 0);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(tbl4field_count(table), 1);
+  ASSERT_EQ(tbl4first(table), 0);
+  EXPECT_EQ(fld4get_long(tbl4field_by_name(table, "N_LNK")), 7);
+}
+
+TEST_F(JobTable, TextFileLeavesReadsToTheTable) {
+  Setting("TEXTFILE").value = 1;
+  ASSERT_NE(OpenJobTable(&TableContext, 'V', '0', 2, 0), nullptr);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "JOB_V.DBF"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "dbf/record4.h"
 #include "frame/table_context.h"
 #include "quarnel/job_layouts.h"
+#include "quarnel/job_request.h"
 #include "quarnel/job_table_open.h"
 #include "quarnel/link_state.h"
 #include "quarnel/record_mapping.h"
@@ -610,6 +611,10 @@ TEST_F(Rescale, RefusedRequestOrAbortIsAGeneralError) {
   link.sendCommand = [](const char*) -> uint8_t { return 0x15; };
   EXPECT_EQ(RescaleQuantities(table, text_, 'X', 2, link), 255);
   EXPECT_EQ(QuantitiesNow(table), (std::vector<double>{2.5}));
+}
+
+TEST_F(Rescale, JobLinkCarriesTheJobsRequest) {
+  EXPECT_EQ(JobRescaleLink().request, std::string(JobRequest, 40));
 }
 
 }  // namespace
