@@ -132,16 +132,22 @@ uint8_t ReceiveFrame(char* buffer) {
       if (last || Aborted() || StartFrameReceive(NAK) != 1) return 0;
       continue;
     }
-    uint8_t check = 0;
-    for (int i = 1; i < s.Position; ++i) check ^= s.Frame[i];
-    if (buffer && s.Position > FrameOverhead) {
-      PayloadLength = s.Position - FrameOverhead;
-      std::memcpy(buffer, s.Frame + FramePayloadAt, static_cast<size_t>(PayloadLength));
-      buffer[PayloadLength] = 0;
-    }
-    if (check == 0) return ACK;
+    if (TakeFrame(buffer) == ACK) return ACK;
     if (last || StartFrameReceive(NAK) != 1) return NAK;
   }
+}
+
+uint8_t TakeFrame(char* buffer) {
+  const LinkStateRecord& s = LinkState;
+  uint8_t check = 0;
+  for (int i = 1; i < s.Position; ++i) check ^= s.Frame[i];
+  PayloadLength = 0;
+  if (buffer && s.Position > FrameOverhead) {
+    PayloadLength = s.Position - FrameOverhead;
+    std::memcpy(buffer, s.Frame + FramePayloadAt, static_cast<size_t>(PayloadLength));
+    buffer[PayloadLength] = 0;
+  }
+  return check == 0 ? ACK : NAK;
 }
 
 int ReceivedPayloadLength() { return PayloadLength; }

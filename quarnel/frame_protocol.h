@@ -35,7 +35,11 @@ uint8_t SendDataFrame(const char* text, uint8_t end);
 uint8_t ReceiveDataFrame(char* buffer);
 uint8_t EndTransfer();
 
-// Payload characters of the last frame received (0 when none).
+// The collected frame's verdict, ACK when the XOR after its STX is 0, else
+// NAK; its payload (bytes 5 to the end byte) goes NUL-ended to buffer
+// (FrameBufferSize characters) when it has one.
+uint8_t TakeFrame(char* buffer);
+// Payload characters of the last frame taken (0 when none).
 int ReceivedPayloadLength();
 
 // The register's error number from the error frame that ReadErrorFrame
