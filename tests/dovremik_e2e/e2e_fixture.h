@@ -9,26 +9,19 @@
 
 #include "tests/sim/dovremik_sim.h"
 #include "tests/support/program_run.h"
+#include "tests/support/table_dump.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_expect.h"
 
 namespace e2e {
 
 using testsupport::RunOptions;
 using testsupport::RunResult;
 
-// A UTF-8 text written as a u8 literal (test sources compile narrow
-// literals to code page 1250).
-inline std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
-
-// The text holds `part`; the failure message shows both.
-inline ::testing::AssertionResult Has(const std::string& text, const std::string& part) {
-  if (text.find(part) != std::string::npos) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "missing \"" << part << "\" in:\n" << text;
-}
-inline ::testing::AssertionResult Lacks(const std::string& text, const std::string& part) {
-  if (text.find(part) == std::string::npos) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "unexpected \"" << part << "\" in:\n" << text;
-}
+using testsupport::DumpTable;
+using testsupport::Has;
+using testsupport::Lacks;
+using testsupport::Utf8;
 
 class DovremikRun : public ::testing::Test {
  protected:

@@ -1,10 +1,10 @@
-#include "tests/dovremik_e2e/table_dump.h"
+#include "tests/support/table_dump.h"
 
 #include <sstream>
 
 #include "tests/support/program_run.h"
 
-namespace e2e {
+namespace testsupport {
 
 namespace {
 
@@ -24,9 +24,9 @@ for r in t:
 }  // namespace
 
 std::vector<std::string> DumpTable(const std::string& path, const std::string& encoding) {
-  testsupport::RunOptions options;
+  RunOptions options;
   options.argv = {"/usr/bin/python3", "-c", DumpScript, path, encoding};
-  testsupport::RunResult run = testsupport::RunProgram(options);
+  RunResult run = RunProgram(options);
   std::vector<std::string> lines;
   if (run.exitCode != 0) return lines;
   std::istringstream in(run.out);
@@ -34,4 +34,4 @@ std::vector<std::string> DumpTable(const std::string& path, const std::string& e
   return lines;
 }
 
-}  // namespace e2e
+}  // namespace testsupport
