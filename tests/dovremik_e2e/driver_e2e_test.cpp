@@ -62,6 +62,10 @@ TEST_P(SetupFailure, IsReportedWithItsCode) {
   EXPECT_EQ(ErrorFile().substr(0, 6), std::string(head + 1, 4) + "\r\n");
   EXPECT_TRUE(Lacks(r.out, "OK."));
   EXPECT_TRUE(sim.Log().empty());
+  // A port that does not open also tells on standard error which device and why.
+  if (std::string(c.name) == "PortDoesNotOpen") {
+    EXPECT_TRUE(Has(r.err, "/nonexistent/tty: No such file or directory")) << r.err;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
