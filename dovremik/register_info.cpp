@@ -26,10 +26,6 @@ constexpr int SpareRow = ModelCount - 1;
 
 char SpareModelName[sizeof RegisterInfo.RegisterName];
 
-uint32_t Dword(const uint8_t* d) {
-  return uint32_t{d[0]} | uint32_t{d[1]} << 8 | uint32_t{d[2]} << 16 | uint32_t{d[3]} << 24;
-}
-
 // The text of d[from..to) up to its first NUL.
 std::string TextAt(const uint8_t* d, int from, int to) {
   std::string s;
@@ -78,8 +74,8 @@ bool QueryRegisterInfo() {
   if (newer) {
     SetCurrentModelCode(d[62]);
     name += "-F";
-    uint32_t size = Dword(d + 52);
-    uint32_t free = Dword(d + 56);
+    uint32_t size = PacketBuffer.Dword(52);
+    uint32_t free = PacketBuffer.Dword(56);
     int64_t fill = size == 0 ? 0 : 100 - int64_t{free} * 100 / size;
     info.JournalFill = static_cast<uint8_t>(fill < 0 ? 0 : fill > 100 ? 100 : fill);
   } else {
