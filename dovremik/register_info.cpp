@@ -51,6 +51,10 @@ bool ReplyShorterThan(int size) {
 
 bool QueryRegisterInfo() {
   if (!RequestBlock(IdentifyPacket, PacketBuffer, IdentifyReplySize + 3)) return false;
+  return TakeRegisterInfo();
+}
+
+bool TakeRegisterInfo() {
   if (ReplyShorterThan(IdentifyReplySize)) return false;
   uint8_t* d = PacketBuffer.data;
   RegisterInfoRecord& info = RegisterInfo;
@@ -104,6 +108,10 @@ bool QueryRegisterInfo() {
 bool ReadDecimals() {
   Packet request = MakeCommandPacket(0x81, 0, 0);
   if (!RequestBlock(request, PacketBuffer, PacketBound)) return false;
+  return TakeDecimals();
+}
+
+bool TakeDecimals() {
   if (ReplyShorterThan(DecimalsReplySize)) return false;
   const uint8_t* d = PacketBuffer.data;
   RegisterInfoRecord& info = RegisterInfo;
@@ -122,8 +130,13 @@ bool ReadTaxRates() {
   TaxRates[0] = -1;
   Packet request = MakeCommandPacket(0x85, 0, 0);
   if (!RequestBlock(request, PacketBuffer, PacketBound)) return false;
+  TakeTaxRates();
+  return true;
+}
+
+void TakeTaxRates() {
   int levels = RegisterInfo.TaxLevelCount;
-  if (levels == 0) return true;  // nothing to divide the reply by: built-in rates stay
+  if (levels == 0) return;  // nothing to divide the reply by: built-in rates stay
   int length = PacketBuffer.Length();
   int recordSize = length / levels;
   // The register's last level shows as level 0 and is not read; the table
@@ -133,7 +146,6 @@ bool ReadTaxRates() {
     if (at + 2 > length) break;
     TaxRates[1 + i] = PacketBuffer.Word(at) * 0.01;
   }
-  return true;
 }
 
 bool ParseTaxTable(double* rates, int max) {
