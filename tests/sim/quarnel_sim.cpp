@@ -232,8 +232,10 @@ void QuarnelSim::AnnounceError(int number) {
 
 std::vector<std::string> QuarnelSim::ReplyFrames(const QuarnelRequest& request) const {
   std::vector<std::string> frames;
+  const auto spread = state.fieldsPerFrame.find(request.Job());
+  const int fieldsPerFrame = spread != state.fieldsPerFrame.end() ? spread->second : 0;
   for (const std::string& record : ReplyRecords(request)) {
-    for (std::string& piece : RecordFrames(record, request.Job(), state.version, state.fieldsPerFrame))
+    for (std::string& piece : RecordFrames(record, request.Job(), state.version, fieldsPerFrame))
       frames.push_back(std::move(piece));
   }
   return frames;

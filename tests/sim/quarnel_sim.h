@@ -45,9 +45,9 @@ struct QuarnelState {
   std::vector<int> departmentFlags = {3, 3, 2};  // 2 or 3, one frame each
   // Job letter -> record texts, one per reply frame unless spread.
   std::map<char, std::vector<std::string>> records;
-  // Reply records are cut after every this many fields (0: whole records,
-  // cut only where a frame is full).
-  int fieldsPerFrame = 0;
+  // Job letter -> reply records of that letter are cut after every this
+  // many fields (none: whole records, cut only where a frame is full).
+  std::map<char, int> fieldsPerFrame;
   // Job letter -> texts of the frames written to the register (without
   // STX, end byte and check), in order.
   std::map<char, std::vector<std::string>> written;
