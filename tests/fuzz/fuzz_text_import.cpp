@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <string_view>
+#include <string>
 
 #include "dbf/dbf.h"
 #include "frame/job_host.h"
@@ -21,8 +21,9 @@ namespace {
 const db4field_info JobFields[] = {{"PLU", 'N', 5, 0},  {"NAZOV", 'C', 14, 0}, {"CENA", 'N', 12, 3},
                                    {"EAN", 'N', 13, 0}, {"X", 'C', 1, 0},      {nullptr, 0, 0, 0}};
 
+// The run's own directory, removed when the run ends.
 const std::string& Directory() {
-  static const testsupport::TempDir dir("fuzz-text-import");
+  static const testsupport::TempDir dir("fuzz_text");
   return dir.Path();
 }
 
