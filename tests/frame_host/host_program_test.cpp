@@ -258,7 +258,9 @@ TEST(HostProgram, WindowShowsItsCaptionAndEscClosesIt) {
     if (id.find('\n') != std::string::npos) id.resize(id.find('\n'));
     if (id.empty()) Pause(0.1);
   }
-  ASSERT_FALSE(id.empty()) << "no window appeared";
+  ASSERT_FALSE(id.empty()) << "no window appeared on " << display.name() << "; the program "
+                           << (p.Running() ? "runs" : "ended") << ", its output: " << p.Output(0)
+                           << ", its errors: " << p.Errors(0);
   EXPECT_EQ(RunTool({xdotool, "getwindowname", id}, display.name()), std::string(kCaptionUtf8) + "\n");
   EXPECT_TRUE(p.Running());
   EXPECT_EQ(p.Output(), "");  // the window shows the memo, not the terminal
