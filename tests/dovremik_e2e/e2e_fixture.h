@@ -49,11 +49,7 @@ class DovremikRun : public ::testing::Test {
     options.env.emplace("COM1", sim.SlavePath());
     options.dropEnv.push_back("COM*");
     RunResult result = testsupport::RunProgram(options);
-    EXPECT_TRUE(result.started) << DOVREMIK_EXE;
-    // A sanitizer build reports on standard error.
-    EXPECT_TRUE(Lacks(result.err, "runtime error"));
-    EXPECT_TRUE(Lacks(result.err, "Sanitizer"));
-    EXPECT_FALSE(result.killed);
+    EXPECT_TRUE(testsupport::CleanRun(result)) << DOVREMIK_EXE;
     return result;
   }
 

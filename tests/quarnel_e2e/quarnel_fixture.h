@@ -49,11 +49,7 @@ class QuarnelRun : public ::testing::Test {
   RunResult Run(const RunOptions& options) {
     sim.Start();
     RunResult result = testsupport::RunProgram(options);
-    EXPECT_TRUE(result.started) << QUARNEL_EXE;
-    // A sanitizer build reports on standard error.
-    EXPECT_TRUE(Lacks(result.err, "runtime error"));
-    EXPECT_TRUE(Lacks(result.err, "Sanitizer"));
-    EXPECT_FALSE(result.killed);
+    EXPECT_TRUE(testsupport::CleanRun(result)) << QUARNEL_EXE;
     return result;
   }
 

@@ -1,10 +1,12 @@
 #pragma once
-// Checks of program output for GoogleTest tests (header only: the support
+// Checks of program runs and their output for GoogleTest tests (header only: the support
 // library itself has no GoogleTest inside).
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "tests/support/program_run.h"
 
 namespace testsupport {
 
@@ -20,6 +22,18 @@ inline ::testing::AssertionResult Has(const std::string& text, const std::string
 inline ::testing::AssertionResult Lacks(const std::string& text, const std::string& part) {
   if (text.find(part) == std::string::npos) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "unexpected \"" << part << "\" in:\n" << text;
+}
+
+// A program run that started, ended by itself within its limit and left no
+// report of a sanitizer build on standard error.
+inline ::testing::AssertionResult CleanRun(const RunResult& run) {
+  if (!run.started) return ::testing::AssertionFailure() << "the program did not start";
+  if (run.killed) return ::testing::AssertionFailure() << "the program was killed at its time limit";
+  for (const char* mark : {"runtime error", "Sanitizer"}) {
+    if (run.err.find(mark) != std::string::npos)
+      return ::testing::AssertionFailure() << "a sanitizer reported:\n" << run.err;
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace testsupport
