@@ -1,5 +1,5 @@
 #pragma once
-// Checks of program runs and their output for GoogleTest tests (header only: the support
+// Checks of program output for GoogleTest tests (header only: the support
 // library itself has no GoogleTest inside).
 
 #include <gtest/gtest.h>
@@ -24,15 +24,14 @@ inline ::testing::AssertionResult Lacks(const std::string& text, const std::stri
   return ::testing::AssertionFailure() << "unexpected \"" << part << "\" in:\n" << text;
 }
 
-// A program run that started, ended by itself within its limit and left no
-// report of a sanitizer build on standard error.
-inline ::testing::AssertionResult CleanRun(const RunResult& run) {
-  if (!run.started) return ::testing::AssertionFailure() << "the program did not start";
-  if (run.killed) return ::testing::AssertionFailure() << "the program was killed at its time limit";
-  for (const char* mark : {"runtime error", "Sanitizer"}) {
-    if (run.err.find(mark) != std::string::npos)
-      return ::testing::AssertionFailure() << "a sanitizer reported:\n" << run.err;
-  }
+// The run started, ended by itself and left no sanitizer report on its
+// standard error.
+inline ::testing::AssertionResult EndedCleanly(const RunResult& run) {
+  if (!run.started) return ::testing::AssertionFailure() << "did not start";
+  if (run.killed) return ::testing::AssertionFailure() << "killed at the time limit";
+  for (const char* report : {"runtime error", "Sanitizer"})
+    if (run.err.find(report) != std::string::npos)
+      return ::testing::AssertionFailure() << "sanitizer report:\n" << run.err;
   return ::testing::AssertionSuccess();
 }
 
