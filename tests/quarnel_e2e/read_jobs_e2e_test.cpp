@@ -7,6 +7,7 @@
 
 #include "tests/quarnel_e2e/quarnel_fixture.h"
 #include "tests/sim/quarnel_sim_records.h"
+#include "tests/support/skips.h"
 #include "tests/support/table_dump.h"
 
 namespace quarnel_e2e {
@@ -68,9 +69,9 @@ TEST_F(QuarnelRun, ReadsOfSeveralLettersFillTheirTables) {
     const RunResult run = Run({"01", std::string(c.job) + "0"});
     EXPECT_TRUE(Has(run.out, Utf8(u8"úlohy [") + letter + "] ... OK.")) << c.job;
     EXPECT_EQ(TableRecordBytes(dir.File(c.table)), c.bytes) << c.job;
-    std::vector<std::string> dump = DumpTable(dir.File(c.table));
-    EXPECT_EQ(dump, c.dump) << c.job;
+    if (testsupport::MissingDbfReader().empty()) EXPECT_EQ(DumpTable(dir.File(c.table)), c.dump) << c.job;
   }
+  SKIP_WITHOUT_DBF_READER();
 }
 
 // An item: N_MOD, EAN_KOD, NAZOV in hex, C_TS, PC_S_DPH, N_HLT, STATUS,
@@ -103,15 +104,16 @@ TEST_F(QuarnelRun, ReportLongerThanAFrameComesInPieces) {
   sim.Change([](sim::QuarnelState& state, sim::QuarnelFaults&) { state.records['e'] = {sim::StockRecord('e', 1, 20)}; });
   const RunResult run = Run({"01", "e0"});
   EXPECT_TRUE(Has(run.out, "OK."));
+  const std::vector<std::string> bytes = TableRecordBytes(dir.File("REP_E.DBF"));
+  ASSERT_EQ(bytes.size(), 1u);
+  EXPECT_EQ(bytes[0].size(), 1u + 1 + 49 * 11 + 30 * 6);
+  SKIP_WITHOUT_DBF_READER();
   const std::vector<std::string> dump = DumpTable(dir.File("REP_E.DBF"));
   ASSERT_EQ(dump.size(), 2u);
   EXPECT_EQ(std::count(dump[0].begin(), dump[0].end(), '|'), 79);
   // Field k holds 100 + k: N, A_NET, Q_TXTL, ..., A_FC5_D.
   EXPECT_EQ(dump[1].substr(0, 30), "N=1|A_NET=1.02|Q_TXTL=103|A_TX");
   EXPECT_EQ(dump[1].substr(dump[1].size() - 12), "|A_FC5_D=1.8");
-  const std::vector<std::string> bytes = TableRecordBytes(dir.File("REP_E.DBF"));
-  ASSERT_EQ(bytes.size(), 1u);
-  EXPECT_EQ(bytes[0].size(), 1u + 1 + 49 * 11 + 30 * 6);
 }
 
 // Sold quantities: N_PLU and N_QTY with three decimals.
@@ -152,6 +154,7 @@ TEST_F(Rescaling, QuantitiesOfThreeDecimalDepartmentsAreDividedByTen) {
   EXPECT_EQ(TableRecordBytes(dir.File("JOB_X.DBF")),
             (std::vector<std::string>{" 0000000000001000002.500", " 0000000000005     0.250",
                                       " 0000000000012     0.250", " 0000000000040    12.000"}));
+  SKIP_WITHOUT_DBF_READER();
   EXPECT_EQ(DumpTable(dir.File("JOB_X.DBF")),
             (std::vector<std::string>{"N_PLU N 13.0|N_QTY N 10.3", "N_PLU=1|N_QTY=2.5", "N_PLU=5|N_QTY=0.25",
                                       "N_PLU=12|N_QTY=0.25", "N_PLU=40|N_QTY=12.0"}));

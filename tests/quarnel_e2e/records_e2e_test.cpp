@@ -1,7 +1,10 @@
+#include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/quarnel_e2e/quarnel_fixture.h"
+#include "tests/support/skips.h"
 #include "tests/support/table_dump.h"
 
 namespace quarnel_e2e {
@@ -25,6 +28,7 @@ TEST_F(QuarnelRun, ReadStoresEveryRecordInTheJobTable) {
   });
   const RunResult run = Run({"01", "P0"});
   EXPECT_TRUE(Has(run.out, Utf8(u8".P01->01:  Čítanie úlohy [P] ... OK.")));
+  SKIP_WITHOUT_DBF_READER();
   const std::vector<std::string> table = DumpTable(dir.File("JOB_P.DBF"));
   ASSERT_EQ(table.size(), 3u);
   EXPECT_EQ(table[0], "N_X1CHAIN N 24.0|N_X2CHAIN N 24.0|N_Z1CHAIN N 24.0|N_Z2CHAIN N 24.0");
@@ -36,8 +40,24 @@ TEST_F(QuarnelRun, ReadThatEndsAtOnceLeavesAnEmptyTable) {
   WriteIni();
   const RunResult run = Run({"01", "P0"});
   EXPECT_TRUE(Has(run.out, "OK."));
+  SKIP_WITHOUT_DBF_READER();
   const std::vector<std::string> table = DumpTable(dir.File("JOB_P.DBF"));
   EXPECT_EQ(table.size(), 1u);
+}
+
+TEST_F(QuarnelRun, TableArgumentOfAnyLength) {
+  WriteIni();
+  sim.Change([](sim::QuarnelState& state, sim::QuarnelFaults&) { state.records['P'] = {ChainRecord}; });
+  const std::string name = std::string(70, 'c') + "_chains";
+  std::filesystem::create_directory(dir.File("deep"));
+  const RunResult run = Run({"01", "P0", "", "", dir.File("deep/" + name)});
+  EXPECT_TRUE(Has(run.out, "OK."));
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::vector<std::string> table = DumpTable(dir.File("deep/" + upper + ".DBF"));
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[1], "N_X1CHAIN=12|N_X2CHAIN=34|N_Z1CHAIN=567|N_Z2CHAIN=8");
+  EXPECT_FALSE(dir.Exists("JOB_P.DBF"));
 }
 
 TEST_F(QuarnelRun, JobLetterWithoutLayoutIsTheGeneralError) {
@@ -64,6 +84,39 @@ TEST_F(QuarnelRun, ItemsReadAreWrittenBackRecordByRecord) {
   const std::vector<std::string> written = Written('U');
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0], "D01U" + ItemRecord);
+}
+
+TEST_F(QuarnelRun, WriteEndingBelowItsStartSendsTheRequestAlone) {
+  WriteIni();
+  sim.Change([](sim::QuarnelState& state, sim::QuarnelFaults&) { state.records['U'] = {ItemRecord, ItemRecord}; });
+  ASSERT_TRUE(Has(Run({"01", "U0"}).out, "OK."));
+
+  const RunResult run = Run({"01", "U1", "2", "1"});
+  EXPECT_TRUE(Has(run.out, "OK."));
+  ASSERT_FALSE(RequestsFor('U').empty());
+  EXPECT_EQ(RequestsFor('U').back().To(), "0000000000001");
+  EXPECT_TRUE(Written('U').empty());
+}
+
+TEST_F(QuarnelRun, LogoRecordGoesInTwoFrames) {
+  WriteIni();
+  // The record number and eight lines of 18 characters as hex pairs.
+  std::string logo = "1";
+  for (int line = 0; line < 8; ++line)
+    for (int i = 0; i < 18; ++i) logo += "4" + std::string(1, static_cast<char>('1' + line));
+  // Too long for one reply frame: the register sends it in two, each
+  // carrying whole fields.
+  sim.Change([&](sim::QuarnelState& state, sim::QuarnelFaults&) {
+    state.records['G'] = {logo.substr(0, 145), logo.substr(145)};
+  });
+  ASSERT_TRUE(Has(Run({"01", "G0"}).out, "OK."));
+
+  const RunResult run = Run({"01", "G1"});
+  EXPECT_TRUE(Has(run.out, "OK."));
+  const std::vector<std::string> written = Written('G');
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[0], "D01G" + logo.substr(0, 145));
+  EXPECT_EQ(written[1], "D01G" + logo.substr(145));
 }
 
 TEST_F(QuarnelRun, WriteFromBeyondTheTableSendsNoRecord) {
