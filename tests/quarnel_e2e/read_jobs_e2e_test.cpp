@@ -69,7 +69,9 @@ TEST_F(QuarnelRun, ReadsOfSeveralLettersFillTheirTables) {
     const RunResult run = Run({"01", std::string(c.job) + "0"});
     EXPECT_TRUE(Has(run.out, Utf8(u8"úlohy [") + letter + "] ... OK.")) << c.job;
     EXPECT_EQ(TableRecordBytes(dir.File(c.table)), c.bytes) << c.job;
-    if (testsupport::MissingDbfReader().empty()) EXPECT_EQ(DumpTable(dir.File(c.table)), c.dump) << c.job;
+    if (testsupport::MissingDbfReader().empty()) {
+      EXPECT_EQ(DumpTable(dir.File(c.table)), c.dump) << c.job;
+    }
   }
   SKIP_WITHOUT_DBF_READER();
 }
