@@ -8,18 +8,13 @@
 #include <vector>
 
 #include "tests/dovremik_e2e/e2e_fixture.h"
+#include "tests/dovremik_e2e/wire_bytes.h"
 #include "tests/sim/dovremik_sim_records.h"
 
 namespace e2e {
 namespace {
 
 using sim::Bytes;
-
-Bytes Le(uint32_t v, int n) {
-  Bytes b;
-  for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  return b;
-}
 
 class TextFileJob : public DovremikRun {
  protected:
