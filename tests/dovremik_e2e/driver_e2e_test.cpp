@@ -179,7 +179,7 @@ TEST_F(DriverRun, EndButtonAbortsTheJob) {
   sim.faults.silent = true;
   WriteIni();
   RunOptions options;
-  options.pressAfterMs = 1200;
+  options.presses = {{1200, "\n"}};  // Enter
   RunResult r = Run({"01", "P0"}, options);
   EXPECT_FALSE(r.killed);
   EXPECT_TRUE(Has(r.out, Utf8(u8"*E216, Prerušenie komunikácie obsluhou. ")));

@@ -40,11 +40,7 @@ class TextFileJob : public DovremikRun {
       plu.flags |= 3u << 19;
       Bytes record = sim::NewerPluRecord(plu);
       record.resize(34);
-      Bytes packet = Le(static_cast<uint32_t>(i), 2);
-      Bytes number = Le(static_cast<uint32_t>(Numbers[i]), 2);
-      packet.insert(packet.end(), number.begin(), number.end());
-      packet.insert(packet.end(), record.begin(), record.end());
-      sent.push_back(packet);
+      sent.push_back(Cat({Le(static_cast<uint32_t>(i), 2), Le(static_cast<uint32_t>(Numbers[i]), 2), record}));
     }
     return sent;
   }

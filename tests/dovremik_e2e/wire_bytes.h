@@ -1,17 +1,16 @@
 #pragma once
-// Register records typed byte by byte: little-endian numbers, doubles,
-// fixed-width texts.
+// Register record bytes for the expectations of the job tests.
 
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 
-#include "tests/support/simulator_base.h"
+#include "tests/sim/dovremik_sim.h"
 
 namespace e2e {
 
-// The low `n` bytes of `v`, lowest first.
+// v in n bytes, low byte first.
 inline sim::Bytes Le(uint32_t v, int n) {
   sim::Bytes b;
   for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -25,7 +24,7 @@ inline sim::Bytes Real(double v) {
   return b;
 }
 
-// The text filled with `fill` (or cut) to `width` bytes.
+// s filled up to width with `fill`.
 inline sim::Bytes Text(const std::string& s, size_t width, uint8_t fill = 0) {
   sim::Bytes b(s.begin(), s.end());
   b.resize(width, fill);

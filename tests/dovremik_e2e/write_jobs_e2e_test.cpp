@@ -9,9 +9,9 @@
 
 #include "tests/dovremik_e2e/dbf_writer.h"
 #include "tests/dovremik_e2e/e2e_fixture.h"
-#include "tests/dovremik_e2e/table_dump.h"
 #include "tests/dovremik_e2e/wire_bytes.h"
 #include "tests/sim/dovremik_sim_records.h"
+#include "tests/support/table_dump.h"
 
 namespace e2e {
 namespace {
