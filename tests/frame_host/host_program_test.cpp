@@ -12,6 +12,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/program_run.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -244,7 +245,9 @@ class VirtualDisplay {
 TEST(HostProgram, WindowShowsItsCaptionAndEscClosesIt) {
   if (!WINDOW_BUILT) GTEST_SKIP() << "configured with -DWINDOW=OFF: the programs have no window";
   const std::string xvfb = FindInPath("Xvfb"), xdotool = FindInPath("xdotool");
-  if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb or xdotool missing";
+  for (const std::string& why : {testsupport::MissingTool("Xvfb", "xvfb"),
+                                 testsupport::MissingTool("xdotool", "xdotool")})
+    if (!why.empty()) GTEST_SKIP() << why;
   VirtualDisplay display(xvfb);
   if (display.name().empty()) GTEST_SKIP() << "no virtual X server could start";
   Sandbox box;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/quarnel_e2e/quarnel_fixture.h"
+#include "tests/support/skips.h"
 #include "tests/support/table_dump.h"
 
 namespace quarnel_e2e {
@@ -27,6 +28,7 @@ TEST_F(QuarnelRun, ReadStoresEveryRecordInTheJobTable) {
   });
   const RunResult run = Run({"01", "P0"});
   EXPECT_TRUE(Has(run.out, Utf8(u8".P01->01:  Čítanie úlohy [P] ... OK.")));
+  SKIP_WITHOUT_DBF_READER();
   const std::vector<std::string> table = DumpTable(dir.File("JOB_P.DBF"));
   ASSERT_EQ(table.size(), 3u);
   EXPECT_EQ(table[0], "N_X1CHAIN N 24.0|N_X2CHAIN N 24.0|N_Z1CHAIN N 24.0|N_Z2CHAIN N 24.0");
@@ -38,6 +40,7 @@ TEST_F(QuarnelRun, ReadThatEndsAtOnceLeavesAnEmptyTable) {
   WriteIni();
   const RunResult run = Run({"01", "P0"});
   EXPECT_TRUE(Has(run.out, "OK."));
+  SKIP_WITHOUT_DBF_READER();
   const std::vector<std::string> table = DumpTable(dir.File("JOB_P.DBF"));
   EXPECT_EQ(table.size(), 1u);
 }
