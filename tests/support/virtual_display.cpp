@@ -1,0 +1,57 @@
+#include "tests/support/virtual_display.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+namespace testsupport {
+
+namespace {
+
+void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+RunOptions ServerOptions(const std::string& xvfb) {
+  RunOptions o;
+  o.argv = {xvfb, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"};
+  return o;
+}
+
+}  // namespace
+
+VirtualDisplay::VirtualDisplay(const std::string& xvfb) : process_(ServerOptions(xvfb)) {
+  for (int i = 0; i < 1000 && process_.Running(); ++i) {
+    const std::string out = process_.Output(0);
+    if (out.find('\n') != std::string::npos) {
+      display_ = ":" + out.substr(0, out.find('\n'));
+      return;
+    }
+    Pause(0.01);
+  }
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  process_.Signal(SIGTERM);
+  process_.Wait(5000);
+}
+
+std::string RunOnDisplay(const std::vector<std::string>& argv, const std::string& display) {
+  RunOptions o;
+  o.argv = argv;
+  o.env = {{"DISPLAY", display}};
+  o.limitMs = 20000;
+  return RunProgram(o).out;
+}
+
+std::string FindWindow(const std::string& xdotool, const std::string& name, const std::string& display,
+                       double seconds) {
+  std::string id;
+  for (int i = 0; i < seconds * 10 && id.empty(); ++i) {
+    id = RunOnDisplay({xdotool, "search", "--name", name}, display);
+    if (id.find('\n') != std::string::npos) id.resize(id.find('\n'));
+    if (id.empty()) Pause(0.1);
+  }
+  return id;
+}
+
+}  // namespace testsupport
