@@ -13,9 +13,6 @@
 // journal download: short-block, short-header, bad-identity, wrong-total,
 // huge-info or missing-line.
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -42,18 +39,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  sigaddset(&stopSignals, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
   sim::DovremikSim sim;
-  if (!sim.Ok()) {
-    std::perror("pseudo-terminal");
-    return 1;
-  }
   if (older) {
     sim.state.identity.name = "roze2100";
     sim.state.identity.letters = "TX";
@@ -67,20 +53,5 @@ int main(int argc, char** argv) {
   std::shared_ptr<sim::Journals> journals = sim::ServeJournals(sim.state);
   sim::StockJournals(*journals);
   journals->fault = fault;
-  if (!link.empty()) {
-    unlink(link.c_str());
-    if (symlink(sim.SlavePath().c_str(), link.c_str()) != 0) {
-      std::perror(link.c_str());
-      return 1;
-    }
-  }
-  std::printf("%s\n", sim.SlavePath().c_str());
-  std::fflush(stdout);
-
-  sim.Start();
-  int signal = 0;
-  sigwait(&stopSignals, &signal);
-  sim.Stop();
-  if (!link.empty()) unlink(link.c_str());
-  return 0;
+  return sim::ServeUntilInterrupted(sim, link);
 }

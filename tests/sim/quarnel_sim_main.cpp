@@ -11,9 +11,6 @@
 // departments.  --refuse D:2 refuses the second key frame of job D (each
 // of its four sends), D:0 the request of job D.
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,36 +40,10 @@ int main(int argc, char** argv) {
     }
   }
 
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  sigaddset(&stopSignals, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
   sim::QuarnelSim sim;
-  if (!sim.Ok()) {
-    std::perror("pseudo-terminal");
-    return 1;
-  }
   sim.state.version = version;
   sim.state.priceDecimals = decimals;
   sim.faults.refuseJob = refuseJob;
   sim.faults.refuseFrameAt = refuseFrameAt;
-  if (!link.empty()) {
-    unlink(link.c_str());
-    if (symlink(sim.SlavePath().c_str(), link.c_str()) != 0) {
-      std::perror(link.c_str());
-      return 1;
-    }
-  }
-  std::printf("%s\n", sim.SlavePath().c_str());
-  std::fflush(stdout);
-
-  sim.Start();
-  int signal = 0;
-  sigwait(&stopSignals, &signal);
-  sim.Stop();
-  if (!link.empty()) unlink(link.c_str());
-  return 0;
+  return sim::ServeUntilInterrupted(sim, link);
 }
