@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/dovremik_e2e/program_run.h"
 #include "tests/sim/dovremik_sim.h"
 #include "tests/sim/dovremik_sim_records.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ size_t LineBytes(const std::vector<sim::LoggedPacket>& packets) {
   return bytes;
 }
 
-void Report(const char* what, const e2e::RunResult& run, size_t packets, size_t lineBytes) {
+void Report(const char* what, const testsupport::RunResult& run, size_t packets, size_t lineBytes) {
   double lineSeconds = static_cast<double>(lineBytes) * LineBitsPerByte / LineRate;
   std::printf("%-6s %6d records  %6.2f s wall  %8.0f records/s  %7.1f us/packet own time  "
               "%7.1f us/packet line time  (%4.1f%% of the line)\n",
@@ -45,16 +46,17 @@ int main() {
   sim::StockNewerPlus(sim.state, PluCount);
   sim.Start();
 
-  e2e::TempDir dir;
+  testsupport::TempDir dir("dovremik-bench");
   dir.Write("dovremik.ini", "01=15\n");
-  e2e::RunOptions options;
+  testsupport::RunOptions options;
   options.directory = dir.Path();
   options.env["COM1"] = sim.SlavePath();
+  options.dropEnv.push_back("COM*");
   options.limitMs = 600000;
 
-  options.args = {"01", "P0"};
+  options.argv = {DOVREMIK_EXE, "01", "P0"};
   size_t before = sim.Log().size();
-  e2e::RunResult read = e2e::RunDovremik(options);
+  testsupport::RunResult read = testsupport::RunProgram(options);
   std::vector<sim::LoggedPacket> log = sim.Log();
   // Every PLU came in a data packet of its own, answered by an ACK.
   size_t acks = 0;
@@ -63,9 +65,9 @@ int main() {
   if (read.out.find("OK.") == std::string::npos) std::printf("read failed:\n%s\n", read.out.c_str());
   Report("read", read, static_cast<size_t>(PluCount), readLine);
 
-  options.args = {"01", "P1"};
+  options.argv = {DOVREMIK_EXE, "01", "P1"};
   before = sim.Log().size();
-  e2e::RunResult write = e2e::RunDovremik(options);
+  testsupport::RunResult write = testsupport::RunProgram(options);
   log = sim.Log();
   std::vector<sim::LoggedPacket> data;
   for (size_t i = before; i < log.size(); ++i)

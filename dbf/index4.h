@@ -7,6 +7,7 @@
 // nothing is ever attached, opened or written.
 
 struct db4table;
+struct db4expr;
 
 // An attached index file with its tags.
 struct db4ndx {
@@ -20,8 +21,8 @@ struct db4ndx {
 // One tag of an index.
 struct db4ktag {
   db4link link;          // in the index's tag list
-  void* key_expression;
-  void* filter_expression;  // may be null
+  db4expr* key_expression;
+  db4expr* filter_expression;  // may be null
   db4ndx* index;
   char name[11];
 };

@@ -217,6 +217,7 @@ int tbl4last(db4table* table) {
 
 int tbl4move(db4table* table, int32_t count_to_move) {
   if (refused(table)) return -1;
+  if (db4ktag* tag = tbl4selected_tag(table)) return tbl4move_by_tag(table, tag, count_to_move);
   table->at_beginning = 0;
   const int64_t target = static_cast<int64_t>(table->current_record) + count_to_move;
   if (target >= 1 && target <= INT32_MAX) {

@@ -1,6 +1,7 @@
 #include "dbf/tag4.h"
 #include "dbf/conv4.h"
 #include "dbf/error4.h"
+#include "dbf/expr4.h"
 #include "dbf/index4.h"
 #include "dbf/lock4.h"
 #include "dbf/name4.h"
@@ -17,6 +18,62 @@ std::string index_key(const char* name) {
   return out;
 }
 
+
+// A tag's key and whether its filter admits the record in the buffer.
+struct tag_entry {
+  std::string key;
+  bool passes = true;
+};
+
+int evaluate(db4table* table, db4ktag* tag, tag_entry* out) {
+  char* key = nullptr;
+  const int length = e4run_key(tag->key_expression, &key);
+  if (length < 0) return length;
+  out->key.assign(key, static_cast<size_t>(length));
+  if (tag->filter_expression) {
+    // A logical may be any non-zero value: only the context tells a failure.
+    const int truth = e4true(tag->filter_expression);
+    if (table->context->error_code < 0) return -1;
+    out->passes = truth != 0;
+  }
+  return 0;
+}
+
+// Runs step with the record buffer pointer on the record as stored.
+template <typename Step>
+int on_old_record(db4table* table, Step step) {
+  char* kept = table->record;
+  table->record = table->old_record;
+  const int result = step();
+  table->record = kept;
+  return result;
+}
+
+bool refused_key(int answer) { return answer < 0 || answer == 20; }
+
+// After a refused key every tag takes the record out with the keys of the
+// buffer and in again with those of the record as stored.
+int rekey_everywhere(db4table* table, int32_t record_number, int answer) {
+  const int saved = db4set_error(table->context, 0);
+  int result = answer;
+  for (db4ktag* tag = tbl4next_tag(table, nullptr); tag; tag = tbl4next_tag(table, tag)) {
+    if (tags4remove_record(tag, record_number) < 0 ||
+        on_old_record(table, [&] { return tags4add_record(tag, record_number); }) < 0) {
+      result = -1;
+      break;
+    }
+  }
+  db4set_error(table->context, saved);
+  return result;
+}
+
+// Reads the record at the tag's position; none there is the end position.
+int read_at_tag(db4table* table, db4ktag* tag) {
+  const int32_t number = tags4record_number(tag);
+  if (number < 1) return tbl4go_end(table);
+  return tbl4read_record(table, number);
+}
+
 }  // namespace
 
 int tbl4update_keys(db4table* table, int32_t record_number) {
@@ -27,15 +84,69 @@ int tbl4update_keys(db4table* table, int32_t record_number) {
   int result = tbl4lock_record(table, record_number);
   if (result != 0) return result;
   if (table->indexes.count == 0) return 0;
-  // Tags need the expression evaluator for their keys; none can be attached
-  // in this build, so an attached index only gets its lock taken.
   if (tbl4load_old_record(table, record_number) < 0) return -1;
   if (std::memcmp(table->old_record, table->record, static_cast<size_t>(table->record_length)) == 0) return 0;
   result = tbl4lock_indexes(table);
   if (result != 0) return result;
+
+  db4context* context = table->context;
+  for (db4ktag* tag = tbl4next_tag(table, nullptr); tag; tag = tbl4next_tag(table, tag)) {
+    tag_entry now, before;
+    if (evaluate(table, tag, &now) < 0) return -1;
+    if (on_old_record(table, [&] { return evaluate(table, tag, &before); }) < 0) return -1;
+    if (now.passes == before.passes && now.key == before.key) continue;
+
+    int answer = before.passes ? tags4remove_key(tag, before.key.data(), record_number) : 0;
+    if (answer == 0 && now.passes) {
+      answer = tags4add_key(tag, now.key.data(), record_number);
+      if (refused_key(answer) && before.passes) {
+        const int saved = db4set_error(context, 0);
+        const int back = tags4add_key(tag, before.key.data(), record_number);
+        db4set_error(context, saved);
+        if (back < 0) return -1;
+      }
+    }
+    if (refused_key(answer)) return rekey_everywhere(table, record_number, answer);
+  }
   return 0;
 }
 
+int tbl4move_by_tag(db4table* table, db4ktag* tag, int32_t count) {
+  // A pending change goes to the file (and its keys to the tags) first.
+  int result = tbl4flush_record(table);
+  if (result != 0) return result;
+  db4context* context = table->context;
+  if (tags4record_number(tag) != table->current_record) {
+    char* key = nullptr;
+    if (e4run_key(tag->key_expression, &key) < 0) return -1;
+    const int answer = tags4seek(tag, key, table->current_record);
+    if (answer < 0) return -1;
+    if (answer == 50) return answer;
+    if (answer > 0) {
+      // Not in the tag: a filter may have left it out.
+      if (tag->filter_expression) return read_at_tag(table, tag);
+      if (context->report_missing_tag_entry) return db4error(context, e4tag_entry, table->file.name, nullptr);
+      return r4no_record;
+    }
+  } else {
+    const int answer = tags4check_position(tag);
+    if (answer != 0) return answer;
+  }
+  const int32_t moved = tags4move(tag, count);
+  if (context->error_code < 0) return -1;
+  if (count > 0 && moved < count) return tbl4go_end(table);
+  if (count < 0 && moved > count) {
+    // Before the tag's first entry: on that entry with the beginning flag.
+    const int32_t number = tags4record_number(tag);
+    if (number >= 1) {
+      result = tbl4read_record(table, number);
+      if (result != 0) return result;
+    }
+    table->at_beginning = 1;
+    return r4at_start;
+  }
+  return read_at_tag(table, tag);
+}
 
 db4ktag* tbl4selected_tag(db4table* table) {
   if (!table) return nullptr;

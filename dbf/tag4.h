@@ -7,6 +7,8 @@
 // walks over the attached indexes.
 
 int tbl4update_keys(db4table* table, int32_t record_number);
+// tbl4move in the order of the tag.
+int tbl4move_by_tag(db4table* table, db4ktag* tag, int32_t count);
 
 db4ktag* tbl4selected_tag(db4table* table);
 void tbl4select_tag(db4table* table, db4ktag* tag);

@@ -48,10 +48,6 @@ uint16_t JournalCrc = 0;
 
 bool NewerGeneration() { return (RegisterInfo.InfoFlags & 1) != 0; }
 
-uint32_t Dword(const uint8_t* d) {
-  return uint32_t{d[0]} | uint32_t{d[1]} << 8 | uint32_t{d[2]} << 16 | uint32_t{d[3]} << 24;
-}
-
 bool AllDigits(const uint8_t* d, int n) {
   for (int i = 0; i < n; ++i)
     if (d[i] < '0' || d[i] > '9') return false;
@@ -161,8 +157,8 @@ bool ReadJournalSizes(uint32_t* lines) {
     JobStatus = 213;
     return false;
   }
-  const uint32_t dataBytes = Dword(PacketBuffer.data);
-  *lines = Dword(PacketBuffer.data + 4);
+  const uint32_t dataBytes = PacketBuffer.Dword(0);
+  *lines = PacketBuffer.Dword(4);
   long long total = static_cast<long long>(*lines) * JournalLineBytes;
   if (NewerGeneration()) total += dataBytes;
   JobParams.ProgressTotal = static_cast<int32_t>(std::min<long long>(total, INT32_MAX));
@@ -187,7 +183,7 @@ bool DownloadJournal(uint8_t command) {
         JobStatus = 213;
         break;
       }
-      announced = Dword(d + 2);
+      announced = PacketBuffer.Dword(2);
       ChargeProgress(length);  // the header is no progress
       SendAck(0);
       continue;

@@ -29,6 +29,10 @@ struct Packet {
   uint16_t Word(int offset) const {
     return static_cast<uint16_t>(data[offset] | data[offset + 1] << 8);
   }
+  // u32 of the data, low byte first.
+  uint32_t Dword(int offset) const {
+    return uint32_t{Word(offset)} | uint32_t{Word(offset + 2)} << 16;
+  }
 };
 
 // The shared buffer of data packets sent and received.

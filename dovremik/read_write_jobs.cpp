@@ -81,6 +81,20 @@ bool EndJobCommand(bool showMark) {
   return JobStatus == 0;
 }
 
+bool SplitRecords(const Packet& packet, int size, int skip, RecordList& list) {
+  int length = packet.Length();
+  int n = size > 0 ? (length - skip) / size : 0;
+  if (size <= 0 || n < 0 || length != n * size + skip || length > PacketDataRoom) {
+    JobStatus = 213;
+    return false;
+  }
+  for (int i = 0; i < n; ++i) {
+    const uint8_t* at = packet.data + skip + i * size;
+    list.emplace_back(at, at + size);
+  }
+  return true;
+}
+
 bool ReceiveRecords(RecordList& list, char letter, int first, int count) {
   const JobEntry* row = FindJob(letter);
   if (!StartJobCommand(letter, 0x80, static_cast<uint16_t>(first - 1), static_cast<uint16_t>(count)))
@@ -98,16 +112,7 @@ bool ReceiveRecords(RecordList& list, char letter, int first, int count) {
     }
     if (JobStatus != 0) break;
     badRounds = 0;
-    int length = PacketBuffer.Length();
-    int n = size > 0 ? (length - skip) / size : 0;
-    if (size <= 0 || n < 0 || length != n * size + skip) {
-      JobStatus = 213;
-      break;
-    }
-    for (int i = 0; i < n; ++i) {
-      const uint8_t* at = PacketBuffer.data + skip + i * size;
-      list.emplace_back(at, at + size);
-    }
+    if (!SplitRecords(PacketBuffer, size, skip, list)) break;
     SendAck(0);
   }
   if (JobStatus == 207) EndJobCommand(true);

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "dbf/table4.h"
+#include "dovremik/packet.h"
 #include "dovremik/record_codec.h"
 
 // The running job's table, shown in failure reports through the record and
@@ -21,6 +22,10 @@ bool EndJobCommand(bool showMark);
 // a row end it with 203; a block that is not a whole number of records with
 // 213.
 bool ReceiveRecords(RecordList& list, char letter, int first, int count);
+
+// The records of size bytes in a received data packet (after skip bytes of
+// its own) appended to list; 213 when the packet is not whole records.
+bool SplitRecords(const Packet& packet, int size, int skip, RecordList& list);
 // One write command sending the list's entries (SendSize bytes each) from
 // record p1 + 1.
 bool SendRecords(const RecordList& list, char letter, int p1, int count);

@@ -26,10 +26,6 @@ constexpr int SpareRow = ModelCount - 1;
 
 char SpareModelName[sizeof RegisterInfo.RegisterName];
 
-uint32_t Dword(const uint8_t* d) {
-  return uint32_t{d[0]} | uint32_t{d[1]} << 8 | uint32_t{d[2]} << 16 | uint32_t{d[3]} << 24;
-}
-
 // The text of d[from..to) up to its first NUL.
 std::string TextAt(const uint8_t* d, int from, int to) {
   std::string s;
@@ -55,6 +51,10 @@ bool ReplyShorterThan(int size) {
 
 bool QueryRegisterInfo() {
   if (!RequestBlock(IdentifyPacket, PacketBuffer, IdentifyReplySize + 3)) return false;
+  return TakeRegisterInfo();
+}
+
+bool TakeRegisterInfo() {
   if (ReplyShorterThan(IdentifyReplySize)) return false;
   uint8_t* d = PacketBuffer.data;
   RegisterInfoRecord& info = RegisterInfo;
@@ -78,8 +78,8 @@ bool QueryRegisterInfo() {
   if (newer) {
     SetCurrentModelCode(d[62]);
     name += "-F";
-    uint32_t size = Dword(d + 52);
-    uint32_t free = Dword(d + 56);
+    uint32_t size = PacketBuffer.Dword(52);
+    uint32_t free = PacketBuffer.Dword(56);
     int64_t fill = size == 0 ? 0 : 100 - int64_t{free} * 100 / size;
     info.JournalFill = static_cast<uint8_t>(fill < 0 ? 0 : fill > 100 ? 100 : fill);
   } else {
@@ -108,6 +108,10 @@ bool QueryRegisterInfo() {
 bool ReadDecimals() {
   Packet request = MakeCommandPacket(0x81, 0, 0);
   if (!RequestBlock(request, PacketBuffer, PacketBound)) return false;
+  return TakeDecimals();
+}
+
+bool TakeDecimals() {
   if (ReplyShorterThan(DecimalsReplySize)) return false;
   const uint8_t* d = PacketBuffer.data;
   RegisterInfoRecord& info = RegisterInfo;
@@ -126,8 +130,13 @@ bool ReadTaxRates() {
   TaxRates[0] = -1;
   Packet request = MakeCommandPacket(0x85, 0, 0);
   if (!RequestBlock(request, PacketBuffer, PacketBound)) return false;
+  TakeTaxRates();
+  return true;
+}
+
+void TakeTaxRates() {
   int levels = RegisterInfo.TaxLevelCount;
-  if (levels == 0) return true;  // nothing to divide the reply by: built-in rates stay
+  if (levels == 0) return;  // nothing to divide the reply by: built-in rates stay
   int length = PacketBuffer.Length();
   int recordSize = length / levels;
   // The register's last level shows as level 0 and is not read; the table
@@ -137,7 +146,6 @@ bool ReadTaxRates() {
     if (at + 2 > length) break;
     TaxRates[1 + i] = PacketBuffer.Word(at) * 0.01;
   }
-  return true;
 }
 
 bool ParseTaxTable(double* rates, int max) {

@@ -42,6 +42,11 @@ bool QueryRegisterInfo();
 bool ReadDecimals();
 // VAT rates from the register (command 0x85).
 bool ReadTaxRates();
+// What the three above take from their reply in PacketBuffer; the register's
+// bytes are checked here, apart from the line.
+bool TakeRegisterInfo();
+bool TakeDecimals();
+void TakeTaxRates();
 // The TAXTABLE setting into rates[1..max]; true when JobStatus is 0 (235
 // for a rate outside 0 <= rate < 100).
 bool ParseTaxTable(double* rates, int max);

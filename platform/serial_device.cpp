@@ -1,6 +1,8 @@
 #include "platform/serial_device.h"
 
 #include <errno.h>
+
+#include <cstring>
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
@@ -250,6 +252,20 @@ std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, int* err
   }
   if (error) *error = 0;
   return std::make_unique<TtyDevice>(fd, wake);
+}
+
+std::string DescribeOpenFailure(const std::string& path, int error) {
+  std::string line = path + ": ";
+  if (error == EBUSY) {
+    line += "in use by another program";
+  } else {
+    line += std::strerror(error);
+  }
+  if (error == EACCES || error == EPERM) {
+    line += " (the user needs read and write access to the device; on Debian, membership of "
+            "the dialout group)";
+  }
+  return line;
 }
 
 }  // namespace platform

@@ -67,4 +67,8 @@ std::string SerialDevicePath(const std::string& portName);
 // cannot be opened, is no terminal or is in use; *error then holds errno.
 std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, int* error = nullptr);
 
+// One line for the user on why the device did not open: the device, the
+// system's reason and, for a permission failure, what access is missing.
+std::string DescribeOpenFailure(const std::string& path, int error);
+
 }  // namespace platform

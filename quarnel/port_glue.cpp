@@ -5,8 +5,8 @@
 
 namespace {
 
-// Speeds up to 38400, a 1024-byte buffer, device names "\\.\COMn".
-constexpr int QuarnelRates[] = {110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400};
+// Speeds up to 38400 (150 among them), a 1024-byte buffer, device names "\\.\COMn".
+constexpr int QuarnelRates[] = {110, 150, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400};
 constexpr PortTraits QuarnelPort{QuarnelRates, 1024, true};
 
 bool LineDown() { return ComPort.GetHandshake() == 0 && !ComPort.GetDsr(); }

@@ -64,7 +64,13 @@ CComPort::~CComPort() {
 }
 
 std::unique_ptr<platform::SerialDevice> CComPort::OpenDevice(const std::string& deviceName) {
-  return platform::OpenSerialDevice(platform::SerialDevicePath(deviceName));
+  const std::string path = platform::SerialDevicePath(deviceName);
+  int error = 0;
+  auto device = platform::OpenSerialDevice(path, &error);
+  // The job reports its own code and text; standard error says what the
+  // system refused, which that text cannot.
+  if (!device) std::fprintf(stderr, "%s\n", platform::DescribeOpenFailure(path, error).c_str());
+  return device;
 }
 
 int CComPort::Open() {

@@ -1,4 +1,5 @@
 #include "tests/dbf/table_fixture.h"
+#include "tests/support/program_run.h"
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -28,15 +29,11 @@ const db4field_info layout[] = {{"PLU", 'N', 6, 0},   {"NAZOV", 'C', 20, 0}, {"C
                                 {"DPH", 'N', 1, 0},   {"DATUM", 'D', 8, 0},  {"AKTIVNY", 'L', 1, 0},
                                 {nullptr, 0, 0, 0}};
 
-std::string RunTool(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
+// What a tool writes to standard output, run to its end.
+testsupport::RunResult RunTool(const std::vector<std::string>& argv) {
+  testsupport::RunOptions options;
+  options.argv = argv;
+  return testsupport::RunProgram(options);
 }
 
 std::string DateText(const Row& r, const char* format) {
@@ -78,8 +75,8 @@ class DbfOutsideReaders : public DbfTable {
 }  // namespace
 
 TEST_F(DbfOutsideReaders, PythonReaderSeesTheSameRecords) {
-  if (!std::filesystem::exists("/usr/bin/python3") ||
-      RunTool("/usr/bin/python3 -c 'import dbfread' 2>&1") != "") {
+  const testsupport::RunResult probe = RunTool({"/usr/bin/python3", "-c", "import dbfread"});
+  if (probe.exitCode != 0 || !probe.out.empty() || !probe.err.empty()) {
     GTEST_SKIP() << "python3-dbfread is not installed";
   }
   // Values are written back in code page 1250 so that they compare with the
@@ -100,7 +97,7 @@ sys.stdout.buffer.write('\n'.join(out).encode('cp1250'))
 )";
   const std::string script_path = Path("read.py");
   WriteBytes(script_path, std::vector<uint8_t>(script.begin(), script.end()));
-  const std::string got = RunTool("/usr/bin/python3 " + script_path + " " + file);
+  const std::string got = RunTool({"/usr/bin/python3", script_path, file}).out;
 
   std::ostringstream want;
   want << std::size(rows) << "\nPLU,NAZOV,CENA,DPH,DATUM,AKTIVNY";
@@ -116,7 +113,7 @@ sys.stdout.buffer.write('\n'.join(out).encode('cp1250'))
 TEST_F(DbfOutsideReaders, DumpToolSeesTheSameRecords) {
   if (!std::filesystem::exists("/usr/bin/dbfdump")) GTEST_SKIP() << "shapelib is not installed";
   // One line per field: "NAME: value"; the values raw, as stored.
-  const std::string got = RunTool("/usr/bin/dbfdump -m -r " + file);
+  const std::string got = RunTool({"/usr/bin/dbfdump", "-m", "-r", file}).out;
   std::istringstream lines(got);
   std::vector<std::vector<std::string>> records;
   std::string line;

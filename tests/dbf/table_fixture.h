@@ -1,6 +1,8 @@
 #pragma once
 #include "dbf/dbf.h"
 #include "tests/dbf/reporter_log.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <filesystem>
@@ -14,9 +16,12 @@ class DbfTable : public ::testing::Test {
   void TearDown() override;
 
   std::string Path(const std::string& name) const { return (dir / name).string(); }
-  static std::vector<uint8_t> ReadBytes(const std::string& path);
-  static void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+  static std::vector<uint8_t> ReadBytes(const std::string& path) { return testsupport::ReadFileBytes(path); }
+  static void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    testsupport::WriteFileBytes(path, bytes);
+  }
 
   db4context context{};
-  std::filesystem::path dir;
+  testsupport::TempDir temp{"dbftest"};
+  std::filesystem::path dir{temp.Path()};
 };

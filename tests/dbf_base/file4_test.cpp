@@ -4,6 +4,8 @@
 #include "dbf/io4.h"
 #include "tests/dbf_base/reporter_standin.h"
 #include "tests/support/failing_io.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,31 +28,20 @@ using namespace testsupport;
 class BaseFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "dbf_files_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     context.report_open_failure = 1;
     context.report_create_failure = 1;
     context.keep_existing_files = 1;
     reported_errors().clear();
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
 
   std::string path(const char* name) const { return (dir / name).string(); }
 
-  void write_file(const char* name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-  }
+  void write_file(const char* name, const std::string& bytes) const { testsupport::WriteFile(path(name), bytes); }
 
-  std::string read_file(const std::string& name) const {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  static std::string read_file(const std::string& name) { return testsupport::ReadFile(name); }
 
-  fs::path dir;
+  testsupport::TempDir temp{"dbf_files"};
+  fs::path dir{temp.Path()};
   db4context context{};
 };
 
@@ -290,8 +280,7 @@ TEST_F(BaseFiles, ReaderHandsOutTheFileInAnyParts) {
 }
 
 TEST_F(BaseFiles, TemporaryFileIsNewAndDeletedOnClose) {
-  const fs::path before = fs::current_path();
-  fs::current_path(dir);
+  testsupport::CurrentDir inDir(dir.string());
   char name[13];
   db4file file;
   ASSERT_EQ(disk4temp(&file, &context, name, 1), 0);
@@ -318,7 +307,6 @@ TEST_F(BaseFiles, TemporaryFileIsNewAndDeletedOnClose) {
 
   context.error_code = -60;
   EXPECT_EQ(disk4temp(&file, &context, name, 1), e4pending);
-  fs::current_path(before);
 }
 
 TEST_F(BaseFiles, ReplacePutsTheOtherFileInPlace) {

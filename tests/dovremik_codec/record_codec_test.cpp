@@ -25,6 +25,7 @@
 #include "dovremik/settings_table.h"
 #include "frame/job_host.h"
 #include "frame/table_context.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -44,9 +45,6 @@ class Codec : public ::testing::Test {
     static char noErrorFile[] = "";
     Setting("ERRFILE").text = noErrorFile;
     Setting("SKIPZERO").value = 1;
-    char pattern[] = "/tmp/dovremik-codec-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     JobStatus = 0;
     ResetJobRows();
     db4init(&TableContext);
@@ -61,7 +59,6 @@ class Codec : public ::testing::Test {
     RegisterInfo = saved_;
     TableArgument = nullptr;
     JobStatus = 0;
-    std::filesystem::remove_all(dir_);
   }
 
   void Register(uint32_t mask) {
@@ -92,7 +89,8 @@ class Codec : public ::testing::Test {
 
   double Number(db4table* table, const char* field) { return fld4get_double(tbl4field_by_name(table, field)); }
 
-  std::string dir_;
+  testsupport::TempDir temp_{"dovremik-codec"};
+  std::string dir_ = temp_.Path();
   std::string name_;
   RegisterInfoRecord saved_{};
 };

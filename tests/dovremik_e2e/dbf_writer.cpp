@@ -1,7 +1,8 @@
 #include "tests/dovremik_e2e/dbf_writer.h"
 
 #include <cstdint>
-#include <fstream>
+
+#include "tests/support/files.h"
 
 namespace e2e {
 
@@ -47,7 +48,7 @@ void WriteDbf(const std::string& path, const std::vector<DbfColumn>& columns,
     }
   }
   out += '\x1A';
-  std::ofstream(path, std::ios::binary) << out;
+  testsupport::WriteFile(path, out);
 }
 
 }  // namespace e2e

@@ -62,6 +62,10 @@ TEST_P(SetupFailure, IsReportedWithItsCode) {
   EXPECT_EQ(ErrorFile().substr(0, 6), std::string(head + 1, 4) + "\r\n");
   EXPECT_TRUE(Lacks(r.out, "OK."));
   EXPECT_TRUE(sim.Log().empty());
+  // A port that does not open also tells on standard error which device and why.
+  if (std::string(c.name) == "PortDoesNotOpen") {
+    EXPECT_TRUE(Has(r.err, "/nonexistent/tty: No such file or directory")) << r.err;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -175,7 +179,7 @@ TEST_F(DriverRun, EndButtonAbortsTheJob) {
   sim.faults.silent = true;
   WriteIni();
   RunOptions options;
-  options.pressAfterMs = 1200;
+  options.presses = {{1200, "\n"}};  // Enter
   RunResult r = Run({"01", "P0"}, options);
   EXPECT_FALSE(r.killed);
   EXPECT_TRUE(Has(r.out, Utf8(u8"*E216, Prerušenie komunikácie obsluhou. ")));

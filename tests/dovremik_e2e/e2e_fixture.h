@@ -7,26 +7,26 @@
 #include <string>
 #include <vector>
 
-#include "tests/dovremik_e2e/program_run.h"
 #include "tests/sim/dovremik_sim.h"
+#include "tests/support/program_run.h"
+#include "tests/support/table_dump.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/text_expect.h"
 
 namespace e2e {
 
-// The text holds `part`; the failure message shows both.
-inline ::testing::AssertionResult Has(const std::string& text, const std::string& part) {
-  if (text.find(part) != std::string::npos) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "missing \"" << part << "\" in:\n" << text;
-}
-inline ::testing::AssertionResult Lacks(const std::string& text, const std::string& part) {
-  if (text.find(part) == std::string::npos) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "unexpected \"" << part << "\" in:\n" << text;
-}
+using testsupport::RunOptions;
+using testsupport::RunResult;
+
+using testsupport::DumpTable;
+using testsupport::Has;
+using testsupport::Lacks;
+using testsupport::Utf8;
 
 class DovremikRun : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sim.Ok()) << "no pseudo-terminal";
-    ASSERT_FALSE(dir.Path().empty());
   }
 
   // Writes dovremik.ini: the register line and any further lines.
@@ -34,15 +34,19 @@ class DovremikRun : public ::testing::Test {
     dir.Write("dovremik.ini", "; test settings\n" + registerLine + "\n" + more);
   }
 
-  // Runs the program with COM1 on the simulator.  The simulator starts
-  // with the first run and serves until the test ends; change its state
-  // between runs through sim.Change.
+  // Runs the program headless in the test's directory with COM1 on the
+  // simulator (and no other port the test's environment names).  The
+  // simulator starts with the first run and serves until the test ends;
+  // change its state between runs through sim.Change.
   RunResult Run(const std::vector<std::string>& args, RunOptions options = {}) {
     sim.Start();
-    options.args = args;
+    options.argv = {DOVREMIK_EXE};
+    options.argv.insert(options.argv.end(), args.begin(), args.end());
     options.directory = dir.Path();
     options.env.emplace("COM1", sim.SlavePath());
-    RunResult result = RunDovremik(options);
+    options.dropEnv.push_back("COM*");
+    RunResult result = testsupport::RunProgram(options);
+    EXPECT_TRUE(result.started) << DOVREMIK_EXE;
     // A sanitizer build reports on standard error.
     EXPECT_TRUE(Lacks(result.err, "runtime error"));
     EXPECT_TRUE(Lacks(result.err, "Sanitizer"));
@@ -66,7 +70,7 @@ class DovremikRun : public ::testing::Test {
 
   std::string ErrorFile() const { return dir.Read("DOVREMIK.ERR"); }
 
-  TempDir dir;
+  testsupport::TempDir dir{"dovremik-e2e"};
   sim::DovremikSim sim;
 };
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/dovremik_e2e/e2e_fixture.h"
-#include "tests/dovremik_e2e/table_dump.h"
+#include "tests/support/table_dump.h"
 #include "tests/sim/dovremik_sim_records.h"
 
 namespace e2e {

@@ -8,18 +8,13 @@
 #include <vector>
 
 #include "tests/dovremik_e2e/e2e_fixture.h"
+#include "tests/dovremik_e2e/wire_bytes.h"
 #include "tests/sim/dovremik_sim_records.h"
 
 namespace e2e {
 namespace {
 
 using sim::Bytes;
-
-Bytes Le(uint32_t v, int n) {
-  Bytes b;
-  for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  return b;
-}
 
 class TextFileJob : public DovremikRun {
  protected:
@@ -45,11 +40,7 @@ class TextFileJob : public DovremikRun {
       plu.flags |= 3u << 19;
       Bytes record = sim::NewerPluRecord(plu);
       record.resize(34);
-      Bytes packet = Le(static_cast<uint32_t>(i), 2);
-      Bytes number = Le(static_cast<uint32_t>(Numbers[i]), 2);
-      packet.insert(packet.end(), number.begin(), number.end());
-      packet.insert(packet.end(), record.begin(), record.end());
-      sent.push_back(packet);
+      sent.push_back(Cat({Le(static_cast<uint32_t>(i), 2), Le(static_cast<uint32_t>(Numbers[i]), 2), record}));
     }
     return sent;
   }

@@ -9,31 +9,14 @@
 
 #include "tests/dovremik_e2e/dbf_writer.h"
 #include "tests/dovremik_e2e/e2e_fixture.h"
-#include "tests/dovremik_e2e/table_dump.h"
+#include "tests/dovremik_e2e/wire_bytes.h"
 #include "tests/sim/dovremik_sim_records.h"
+#include "tests/support/table_dump.h"
 
 namespace e2e {
 namespace {
 
 using sim::Bytes;
-
-Bytes Le(uint32_t v, int n) {
-  Bytes b;
-  for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  return b;
-}
-
-Bytes Text(const std::string& s, size_t width, uint8_t fill = 0) {
-  Bytes b(s.begin(), s.end());
-  b.resize(width, fill);
-  return b;
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
 
 class WriteJob : public DovremikRun {
  protected:

@@ -2,55 +2,40 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "dovremik/model_setting.h"
 #include "tests/dovremik_link/link_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << text;
-}
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 // A scratch directory as the current directory; the program's own
 // directory is a second one.
 class SettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/dovremik-ini-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     fs::create_directory(dir_ / "exe");
-    old_ = fs::current_path();
-    fs::current_path(dir_);
     savedExeIni_ = ExeIniPath;
     ExeIniPath = (dir_ / "exe" / "dovremik.ini").string();
     JobStatus = 0;
   }
   void TearDown() override {
-    fs::current_path(old_);
     ExeIniPath = savedExeIni_;
     std::error_code ec;
     fs::permissions(dir_ / "dovremik.ini", fs::perms::owner_all, ec);
-    fs::remove_all(dir_, ec);
     JobStatus = 0;
   }
 
-  fs::path dir_;
-  fs::path old_;
+  testsupport::TempDir temp_{"dovremik-ini"};
+  fs::path dir_{temp_.Path()};
+  testsupport::CurrentDir here_{temp_.Path()};
   std::string savedExeIni_;
 };
 

@@ -9,7 +9,7 @@
 #include "frame/exe_dir.h"
 #include "frame/output.h"
 #include "platform/paths.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -96,8 +96,8 @@ TEST_F(DovremikSettings, ListingShowsTab) {
 
 TEST_F(DovremikSettings, LoadsBesideTheProgram) {
   if (!FindFileAnyCase("dovremik.ini").empty()) GTEST_SKIP() << "a settings file in the test's directory";
-  TempDir dir;
-  ExeIniPath = dir.path() + "dovremik.ini";
+  testsupport::TempDir dir;
+  ExeIniPath = dir.File("dovremik.ini");
   EXPECT_EQ(Load({"P0"}), 231);
   dir.Write("DOVREMIK.INI",
             "[Setup]\r\n0=7\r\ncodepage=1250\r\nTEXTDECS=.\r\n01=3,5\r\n\x1A" "02=1,5\r\n");
@@ -113,8 +113,8 @@ TEST_F(DovremikSettings, LoadsBesideTheProgram) {
 
 TEST_F(DovremikSettings, ResultCodes) {
   if (!FindFileAnyCase("dovremik.ini").empty()) GTEST_SKIP() << "a settings file in the test's directory";
-  TempDir dir;
-  ExeIniPath = dir.path() + "dovremik.ini";
+  testsupport::TempDir dir;
+  ExeIniPath = dir.File("dovremik.ini");
   dir.Write("dovremik.ini", "01=3,5\n");
   EXPECT_EQ(Load({"P0"}, "02"), 232);
   EXPECT_EQ(Load({"P0", "/BADKEY=1"}, "01"), 235);

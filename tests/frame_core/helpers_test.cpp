@@ -13,7 +13,8 @@
 #include "platform/locale.h"
 #include "platform/message_pump.h"
 #include "platform/paths.h"
-#include "temp_dir.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -105,22 +106,17 @@ TEST(OemChars, RoundTrip) {
 }
 
 std::vector<unsigned char> Iconv(const char* from, const char* to, unsigned char byte) {
-  TempDir dir;
-  const std::string in = dir.Write("in", std::string(1, static_cast<char>(byte)));
-  const std::string command =
-      std::string("iconv -f ") + from + " -t " + to + " " + in + " 2>/dev/null";
-  std::vector<unsigned char> out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    int c;
-    while ((c = std::fgetc(pipe)) != EOF) out.push_back(static_cast<unsigned char>(c));
-    if (::pclose(pipe) != 0) out.clear();
-  }
-  return out;
+  testsupport::RunOptions options;
+  options.argv = {"iconv", "-f", from, "-t", to};
+  options.input = std::string(1, static_cast<char>(byte));
+  const testsupport::RunResult run = testsupport::RunProgram(options);
+  if (run.exitCode != 0) return {};
+  return std::vector<unsigned char>(run.out.begin(), run.out.end());
 }
 
 // Checked against the system's converter only where one is installed.
 TEST(OemChars, TablesAgreeWithIconv) {
-  if (std::system("iconv -l >/dev/null 2>&1") != 0) GTEST_SKIP() << "no iconv";
+  if (testsupport::FindInPath("iconv").empty()) GTEST_SKIP() << "no iconv";
   for (int c = 0x80; c < 0x100; ++c) {
     const auto oem = Iconv("CP1250", "CP852", static_cast<unsigned char>(c));
     EXPECT_EQ(ToOemChar(static_cast<unsigned char>(c)), oem.size() == 1 ? oem[0] : '?') << c;
@@ -148,28 +144,28 @@ TEST(ExeDirectory, DirectoryWithTrailingSlash) {
 }
 
 TEST(Paths, ExactNameFirstThenAnyCase) {
-  TempDir dir;
+  testsupport::TempDir dir;
   dir.Write("Dovremik.INI", "upper");
-  EXPECT_EQ(FindFileAnyCase(dir.path() + "dovremik.ini"), dir.path() + "Dovremik.INI");
-  EXPECT_EQ(FindFileAnyCase(dir.path() + "dovremik.in"), "");
+  EXPECT_EQ(FindFileAnyCase(dir.File("dovremik.ini")), dir.File("Dovremik.INI"));
+  EXPECT_EQ(FindFileAnyCase(dir.File("dovremik.in")), "");
   dir.Write("dovremik.ini", "exact");
-  EXPECT_EQ(FindFileAnyCase(dir.path() + "dovremik.ini"), dir.path() + "dovremik.ini");
+  EXPECT_EQ(FindFileAnyCase(dir.File("dovremik.ini")), dir.File("dovremik.ini"));
 
   // Only the last component is matched loosely.
-  const std::string upperDir = dir.path();
+  const std::string upperDir = dir.Path() + "/";
   std::string shouted = upperDir;
   for (char& c : shouted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (shouted != upperDir) {
     EXPECT_EQ(FindFileAnyCase(shouted + "dovremik.ini"), "");
   }
 
-  FileHandle file(OpenForReading(dir.path() + "DOVREMIK.ini"));
+  FileHandle file(OpenForReading(dir.File("DOVREMIK.ini")));
   ASSERT_TRUE(file.valid());
   char buffer[8] = {};
   EXPECT_EQ(ReadBytes(file.get(), buffer, 7), 5);
   // Two spellings besides the exact one: the first in byte order.
   EXPECT_STREQ(buffer, "upper");
-  EXPECT_EQ(OpenForReading(dir.path() + "missing.ini"), -1);
+  EXPECT_EQ(OpenForReading(dir.File("missing.ini")), -1);
 }
 
 int pumped = 0;

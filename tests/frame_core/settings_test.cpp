@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frame/settings.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -155,10 +155,10 @@ class LoaderTest : public testing::Test {
     return LoadSettingsFrom(source, "01", static_cast<int>(argv.size()), argv.data());
   }
 
-  TempDir here;   // stands for the current directory
-  TempDir there;  // stands for the program's directory
-  std::string local = here.path() + "dovremik.ini";
-  std::string beside = there.path() + "dovremik.ini";
+  testsupport::TempDir here;   // stands for the current directory
+  testsupport::TempDir there;  // stands for the program's directory
+  std::string local = here.File("dovremik.ini");
+  std::string beside = there.File("dovremik.ini");
   SettingsTable t;
 };
 
@@ -195,7 +195,7 @@ TEST_F(LoaderTest, SecondPlaceWhenTheFirstIsMissing) {
 }
 
 TEST_F(LoaderTest, DirectoryOfTheNameIsNoFile) {
-  std::filesystem::create_directory(here.path() + "dovremik.ini");
+  std::filesystem::create_directory(here.File("dovremik.ini"));
   there.Write("dovremik.ini", "01=4,5\n");
   EXPECT_EQ(Load({}), 0);
   EXPECT_STREQ(t.registerRow().text, "4,5");

@@ -7,7 +7,7 @@
 
 #include "frame/text_parse.h"
 #include "platform/paths.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ TEST(SkipBlanks, BlanksAndTabsOnly) {
 }
 
 std::vector<std::string> ReadAllLines(const std::string& content, int size, bool endAtCtrlZ) {
-  TempDir dir;
+  testsupport::TempDir dir;
   const std::string path = dir.Write("lines.txt", content);
   FileHandle file(OpenForReading(path));
   EXPECT_TRUE(file.valid());

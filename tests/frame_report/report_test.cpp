@@ -6,12 +6,12 @@
 #include "frame/report.h"
 #include "frame/settings.h"
 #include "frame/table_context.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 #include <gtest/gtest.h>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -21,9 +21,6 @@ namespace {
 class FrameReport : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "reporttest-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     errfile = (dir / "DOVREMIK.ERR").string();
     SetErrFile(errfile);
     settings[0] = Row("ERRFILE", 'C', 0, errfile_text.data());
@@ -43,8 +40,6 @@ class FrameReport : public ::testing::Test {
     db4close_all(&TableContext);
     pool4free_all();  // the next db4init forgets the pools without freeing them
     SetRunningProgram(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
   }
 
   static SettingEntry Row(const char* name, char type, int32_t value, char* text) {
@@ -65,13 +60,13 @@ class FrameReport : public ::testing::Test {
   void SetDispMode(int value) { settings[2].value = value; }
 
   std::string ErrorFile() const {
-    std::ifstream in(errfile, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return testsupport::ReadFile(errfile);
   }
   static std::string LastLine() { return MemoLines().empty() ? "" : MemoLines().back(); }
   std::string Path(const char* name) const { return (dir / name).string(); }
 
-  std::filesystem::path dir;
+  testsupport::TempDir temp{"reporttest"};
+  std::filesystem::path dir{temp.Path()};
   std::string errfile;
   std::vector<char> errfile_text;
   SettingEntry settings[4]{};

@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,13 +16,11 @@
 #include "frame/settings.h"
 #include "frame/table_context.h"
 #include "frame/text_file.h"
+#include "tests/support/temp_dir.h"
 
 class TextExchange : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "texttest-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     Reports().clear();
     program.report = Keep;
     SetRunningProgram(&program);
@@ -41,8 +36,6 @@ class TextExchange : public ::testing::Test {
     pool4free_all();  // the next db4init forgets the pools without freeing them
     SetRunningProgram(nullptr);
     JobStatus = 0;
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
   }
 
   // Each report as its code and text: "-60 Otvaranie suboru: ...".
@@ -54,14 +47,8 @@ class TextExchange : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return (dir / name).string(); }
 
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-  }
-
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  void Write(const std::string& name, const std::string& bytes) const { temp.Write(name, bytes); }
+  std::string Read(const std::string& name) const { return temp.Read(name); }
 
   static std::string LastReport() { return Reports().empty() ? "" : Reports().back(); }
 
@@ -113,6 +100,7 @@ class TextExchange : public ::testing::Test {
     return out;
   }
 
-  std::filesystem::path dir;
+  testsupport::TempDir temp{"texttest"};
+  std::filesystem::path dir{temp.Path()};
   ProgramProfile program{};
 };

@@ -40,4 +40,16 @@ TEST(SerialDevicePath, OnlyTerminalsOpen) {
   EXPECT_EQ(error, ENOTTY);
 }
 
+TEST(SerialDevicePath, OpenFailureNamesDeviceReasonAndMissingAccess) {
+  struct Case { int error; const char* line; };
+  const Case cases[] = {
+      {ENOENT, "/dev/ttyS2: No such file or directory"},
+      {ENOTTY, "/dev/ttyS2: Inappropriate ioctl for device"},
+      {EBUSY, "/dev/ttyS2: in use by another program"},
+      {EACCES, "/dev/ttyS2: Permission denied (the user needs read and write access to the device; "
+               "on Debian, membership of the dialout group)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::DescribeOpenFailure("/dev/ttyS2", c.error), c.line);
+}
+
 }  // namespace

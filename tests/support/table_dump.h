@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace testsupport {
 
 // One line per record, "FIELD=value|FIELD=value"; text fields decoded from
 // `encoding` and printed as UTF-8 without trailing blanks, numbers as the
@@ -13,4 +13,4 @@ namespace e2e {
 // width and decimals.  Empty when the reader fails.
 std::vector<std::string> DumpTable(const std::string& path, const std::string& encoding = "cp852");
 
-}  // namespace e2e
+}  // namespace testsupport

@@ -1,10 +1,10 @@
-#include "tests/dovremik_e2e/table_dump.h"
-
-#include <stdio.h>
+#include "tests/support/table_dump.h"
 
 #include <sstream>
 
-namespace e2e {
+#include "tests/support/program_run.h"
+
+namespace testsupport {
 
 namespace {
 
@@ -21,27 +21,17 @@ for r in t:
     print('|'.join(out))
 )";
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 }  // namespace
 
 std::vector<std::string> DumpTable(const std::string& path, const std::string& encoding) {
-  std::string command = "/usr/bin/python3 -c " + Quote(DumpScript) + " " + Quote(path) + " " + Quote(encoding);
+  RunOptions options;
+  options.argv = {"/usr/bin/python3", "-c", DumpScript, path, encoding};
+  RunResult run = RunProgram(options);
   std::vector<std::string> lines;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  std::string all;
-  char buf[4096];
-  size_t got;
-  while ((got = fread(buf, 1, sizeof buf, pipe)) > 0) all.append(buf, got);
-  if (pclose(pipe) != 0) return {};
-  std::istringstream in(all);
+  if (run.exitCode != 0) return lines;
+  std::istringstream in(run.out);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
 
-}  // namespace e2e
+}  // namespace testsupport

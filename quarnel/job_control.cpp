@@ -1,0 +1,67 @@
+#include "quarnel/job_control.h"
+
+#include <cstdio>
+#include <string>
+
+#include "dbf/context4.h"
+#include "frame/job_host.h"
+#include "frame/output.h"
+#include "frame/report.h"
+#include "frame/table_context.h"
+#include "quarnel/link_state.h"
+#include "quarnel/port_glue.h"
+#include "quarnel/settings_table.h"
+
+namespace {
+
+constexpr size_t FileTextLimit = 255;  // the error file's text without its NUL
+
+// Only the message gives way when the file text would pass its limit: the
+// code and record lines are what a calling program reads.
+std::string FileText(int code, const char* text) {
+  char head[24];
+  std::snprintf(head, sizeof head, "E%03i\r\n", code);
+  std::string tail;
+  if (CurrentRecordNumber != 0) {
+    char record[24];
+    std::snprintf(record, sizeof record, "\r\nR%li", static_cast<long>(CurrentRecordNumber));
+    tail = record;
+  }
+  std::string body = text ? text : "";
+  const size_t room = FileTextLimit - std::string(head).size() - tail.size();
+  if (body.size() > room) body.resize(room);
+  return head + body + tail;
+}
+
+bool OemErrorFile() {
+  const int32_t page = Setting("CODEPAGE").value;
+  return page == 852 || page == -852 || page == 895 || page == -895;
+}
+
+}  // namespace
+
+int CloseRegisterJob() {
+  ClosePort();
+  return db4close_all(&TableContext);
+}
+
+int AbortRegisterJob(db4context* context) {
+  JobStatus = context->error_code;
+  CloseRegisterJob();
+  throw SilentAbort{};
+}
+
+void RequestLinkAbort() { SetLinkAbort(); }
+
+void ReportResult(int code, const char* text) {
+  if (!text) text = "";
+  if (Setting("DISPMODE").value != 0) {
+    if (CurrentRecordNumber != 0)
+      PrintOutput("\n*E%03i/R%05li: %s", code, static_cast<long>(CurrentRecordNumber), text);
+    else
+      PrintOutput("\n*E%03i: %s", code, text);
+  }
+  const char* name = Setting("ERRFILE").text;
+  if (!name || !*name) return;
+  WriteErrorFile(name, FileText(code, text), OemErrorFile());
+}

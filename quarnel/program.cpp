@@ -1,0 +1,26 @@
+#include "quarnel/program.h"
+
+#include "quarnel/form_layout.h"
+#include "quarnel/job_control.h"
+#include "quarnel/job_driver.h"
+#include "quarnel/job_end.h"
+#include "quarnel/progress_strip.h"
+#include "quarnel/settings_table.h"
+
+const ProgramProfile QuarnelProfile = {
+    .name = "quarnel",
+    .caption = "Quarnel",
+    .captionPrefix = "Quarnel ",
+    .appTitle = "Zararura",
+    .buttonCaption = "U&koncit",
+    .markerText = "",
+    .layout = kQuarnelLayout,
+    .paintBox = true,
+    .settings = Settings,
+    .runJob = RunJob,
+    .report = ReportResult,
+    .abortJob = AbortRegisterJob,      // ends the job at once
+    .requestAbort = RequestLinkAbort,  // the link's abort bit
+    .userMessage = EndOfJob,
+    .paintStrip = PaintStripNow,
+};

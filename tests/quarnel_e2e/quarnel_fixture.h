@@ -1,0 +1,81 @@
+#pragma once
+// A simulated register on a pseudo-terminal and a working directory for
+// runs of quarnel against it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/sim/quarnel_sim.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/text_expect.h"
+
+namespace quarnel_e2e {
+
+using testsupport::Has;
+using testsupport::Lacks;
+using testsupport::RunOptions;
+using testsupport::RunResult;
+using testsupport::Utf8;
+
+class QuarnelRun : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(sim.Ok()) << "no pseudo-terminal"; }
+
+  // Writes QUARNEL.INI: the register line and any further lines.
+  void WriteIni(const std::string& registerLine = "01=10", const std::string& more = "") {
+    dir.Write("QUARNEL.INI", "; test settings\n" + registerLine + "\n" + more);
+  }
+
+  // The options of a headless run in the test's directory with port
+  // `port` on the simulator (and no other port the environment names).
+  RunOptions Options(const std::vector<std::string>& args, int port = 1) {
+    RunOptions options;
+    options.argv = {QUARNEL_EXE};
+    options.argv.insert(options.argv.end(), args.begin(), args.end());
+    options.directory = dir.Path();
+    options.env.emplace("COM" + std::to_string(port), sim.SlavePath());
+    options.dropEnv.push_back("COM*");
+    return options;
+  }
+
+  // Runs the program to its end.  The simulator serves from the first run
+  // until the test ends; change it between runs through sim.Change.
+  RunResult Run(const std::vector<std::string>& args, int port = 1) {
+    return Run(Options(args, port));
+  }
+  RunResult Run(const RunOptions& options) {
+    sim.Start();
+    RunResult result = testsupport::RunProgram(options);
+    EXPECT_TRUE(result.started) << QUARNEL_EXE;
+    // A sanitizer build reports on standard error.
+    EXPECT_TRUE(Lacks(result.err, "runtime error"));
+    EXPECT_TRUE(Lacks(result.err, "Sanitizer"));
+    EXPECT_FALSE(result.killed);
+    return result;
+  }
+
+  // Frame texts written to the register for a job letter.
+  std::vector<std::string> Written(char letter) {
+    std::vector<std::string> texts;
+    sim.Change([&](sim::QuarnelState& state, sim::QuarnelFaults&) { texts = state.written[letter]; });
+    return texts;
+  }
+
+  // Requests the register received for a job letter.
+  std::vector<sim::QuarnelRequest> RequestsFor(char letter) const {
+    std::vector<sim::QuarnelRequest> found;
+    for (const sim::QuarnelRequest& r : sim.Requests())
+      if (r.Job() == letter) found.push_back(r);
+    return found;
+  }
+
+  std::string ErrorFile() const { return dir.Read("QUARNEL.ERR"); }
+
+  testsupport::TempDir dir{"quarnel-e2e"};
+  sim::QuarnelSim sim;
+};
+
+}  // namespace quarnel_e2e

@@ -1,0 +1,111 @@
+#include "tests/support/program_run.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testsupport::Process;
+using testsupport::RunOptions;
+using testsupport::RunProgram;
+using testsupport::RunResult;
+
+RunOptions Shell(const std::string& script) {
+  RunOptions o;
+  o.argv = {"sh", "-c", script, "sh"};
+  o.limitMs = 20000;
+  return o;
+}
+
+TEST(RunProgram, ArgumentsDirectoryAndBothOutputs) {
+  testsupport::TempDir dir("run");
+  RunOptions o = Shell("printf '[%s]' \"$@\"; pwd; echo oops >&2; exit 3");
+  o.argv.insert(o.argv.end(), {"a b", "", "c"});
+  o.directory = dir.Path();
+  RunResult r = RunProgram(o);
+  ASSERT_TRUE(r.started);
+  EXPECT_EQ(r.out, "[a b][][c]" + dir.Path() + "\n");
+  EXPECT_EQ(r.err, "oops\n");
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_FALSE(r.killed);
+}
+
+TEST(RunProgram, EnvironmentIsSetAndDropped) {
+  setenv("DISPLAY", ":99", 1);
+  setenv("RUNTEST_A", "1", 1);
+  setenv("RUNTEST_B", "2", 1);
+  RunOptions o = Shell("echo \"${DISPLAY-none} ${RUNTEST_A-none} ${RUNTEST_B-none} $EXTRA\"");
+  o.env["EXTRA"] = "x=y";
+  o.env["RUNTEST_B"] = "3";
+  o.dropEnv.push_back("RUNTEST_*");
+  EXPECT_EQ(RunProgram(o).out, "none none 3 x=y\n");
+  o.env["DISPLAY"] = ":5";
+  EXPECT_EQ(RunProgram(o).out, ":5 none 3 x=y\n");
+  unsetenv("DISPLAY");
+  unsetenv("RUNTEST_A");
+  unsetenv("RUNTEST_B");
+}
+
+TEST(RunProgram, InputEndsOrStaysOpenForPresses) {
+  RunOptions o = Shell("cat");
+  EXPECT_EQ(RunProgram(o).out, "");  // /dev/null
+  o.input = "typed\n";
+  EXPECT_EQ(RunProgram(o).out, "typed\n");
+
+  // Reads one line, then waits for the end of its input: the pipe stays
+  // open until the program ends, so only the limit ends it.
+  o = Shell("read line; echo \"got $line\"; cat");
+  o.presses = {{100, "one\n"}};
+  o.limitMs = 1500;
+  RunResult r = RunProgram(o);
+  EXPECT_EQ(r.out, "got one\n");
+  EXPECT_TRUE(r.killed);
+  EXPECT_EQ(r.exitCode, 128 + SIGKILL);
+}
+
+TEST(RunProgram, SignalsAtTheirTimes) {
+  RunOptions o = Shell("trap 'echo term; exit 0' TERM; echo ready; while :; do sleep 0.05; done");
+  o.signals = {{300, SIGTERM}};
+  RunResult r = RunProgram(o);
+  EXPECT_EQ(r.out, "ready\nterm\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_GE(r.wallSeconds, 0.3);
+}
+
+TEST(RunProgram, MissingProgramDoesNotStart) {
+  RunOptions o;
+  o.argv = {"/nonexistent/program"};
+  EXPECT_FALSE(RunProgram(o).started);
+  o.argv = {"no-such-program-in-path"};
+  EXPECT_FALSE(RunProgram(o).started);
+}
+
+TEST(Process, WatchedStepByStep) {
+  RunOptions o = Shell("read a; echo \"[$a]\"; read b || echo end");
+  o.inputOpen = true;
+  Process p(o);
+  ASSERT_TRUE(p.Started());
+  p.Send("x\n");
+  for (int i = 0; i < 400 && p.Output(0).empty(); ++i) usleep(5000);
+  EXPECT_EQ(p.Output(0), "[x]\n");
+  EXPECT_TRUE(p.Running());
+  p.CloseInput();
+  ASSERT_TRUE(p.Wait(5000));
+  EXPECT_EQ(p.Output(), "[x]\nend\n");
+  EXPECT_EQ(p.ExitCode(), 0);
+}
+
+TEST(Process, KilledWhenItGoes) {
+  pid_t pid = 0;
+  {
+    Process p(Shell("echo $$; sleep 30"));
+    for (int i = 0; i < 400 && p.Output(0).empty(); ++i) usleep(5000);
+    pid = std::stoi(p.Output(0));
+  }
+  EXPECT_NE(kill(pid, 0), 0);
+}
+
+}  // namespace
