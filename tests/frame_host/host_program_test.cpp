@@ -13,6 +13,7 @@
 #include "tests/support/files.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/virtual_display.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ using testsupport::FindInPath;
 using testsupport::Process;
 using testsupport::ReadFile;
 using testsupport::RunOptions;
-using testsupport::RunProgram;
 using testsupport::TempDir;
+using testsupport::VirtualDisplay;
 
 // Expected texts are UTF-8 bytes, as the terminal gets them.
 const char kPriprava[] = "Pr\xc3\xadprava";
@@ -208,64 +209,26 @@ TEST(HostProgram, SecondCopyRunsAndLeavesTheFirstCopysMarkerAlone) {
 
 // --- the window, under a virtual X server ---
 
-// Runs a tool to its end and returns its standard output.
-std::string RunTool(const std::vector<std::string>& argv, const std::string& display) {
-  RunOptions o = Options(argv, {{"DISPLAY", display}}, false);
-  o.limitMs = 20000;
-  return RunProgram(o).out;
-}
-
-// The server picks a free display itself and names it on its standard
-// output: tests running side by side never race for one.
-class VirtualDisplay {
- public:
-  explicit VirtualDisplay(const std::string& xvfb)
-      : process_(Options({xvfb, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"}, {}, false)) {
-    for (int i = 0; i < 1000 && process_.Running(); ++i) {
-      const std::string out = process_.Output(0);
-      if (out.find('\n') != std::string::npos) {
-        display_ = ":" + out.substr(0, out.find('\n'));
-        return;
-      }
-      Pause(0.01);
-    }
-  }
-  ~VirtualDisplay() {
-    process_.Signal(SIGTERM);
-    process_.Wait(5000);
-  }
-  const std::string& name() const { return display_; }
-
- private:
-  Process process_;
-  std::string display_;
-};
-
 TEST(HostProgram, WindowShowsItsCaptionAndEscClosesIt) {
   if (!WINDOW_BUILT) GTEST_SKIP() << "configured with -DWINDOW=OFF: the programs have no window";
-  const std::string xvfb = FindInPath("Xvfb"), xdotool = FindInPath("xdotool");
-  if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb or xdotool missing";
-  VirtualDisplay display(xvfb);
-  if (display.name().empty()) GTEST_SKIP() << "no virtual X server could start";
+  const std::string xdotool = FindInPath("xdotool");
+  if (xdotool.empty()) GTEST_SKIP() << "xdotool missing";
+  VirtualDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "no virtual X server (Xvfb) could start";
   Sandbox box;
   RunOptions o = Job(box, "usage", 1, true);
   o.env["DISPLAY"] = display.name();
   Process p(o);
 
-  std::string id;
-  for (int i = 0; i < 100 && id.empty(); ++i) {
-    id = RunTool({xdotool, "search", "--name", "hosta$"}, display.name());
-    if (id.find('\n') != std::string::npos) id.resize(id.find('\n'));
-    if (id.empty()) Pause(0.1);
-  }
+  const std::string id = display.FindWindow("hosta$");
   ASSERT_FALSE(id.empty()) << "no window appeared";
-  EXPECT_EQ(RunTool({xdotool, "getwindowname", id}, display.name()), std::string(kCaptionUtf8) + "\n");
+  EXPECT_EQ(display.Tool({xdotool, "getwindowname", id}), std::string(kCaptionUtf8) + "\n");
   EXPECT_TRUE(p.Running());
   EXPECT_EQ(p.Output(), "");  // the window shows the memo, not the terminal
 
-  RunTool({xdotool, "windowfocus", id}, display.name());
+  display.Tool({xdotool, "windowfocus", id});
   Pause(0.2);
-  RunTool({xdotool, "key", "Escape"}, display.name());
+  display.Tool({xdotool, "key", "Escape"});
   ASSERT_TRUE(p.Wait(10000)) << "Esc did not close the window";
   EXPECT_EQ(p.ExitCode(), 0);
   EXPECT_FALSE(fs::exists(box.marker()));
