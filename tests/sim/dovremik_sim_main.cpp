@@ -13,9 +13,6 @@
 // journal download: short-block, short-header, bad-identity, wrong-total,
 // huge-info or missing-line.
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,6 +20,7 @@
 #include "tests/sim/dovremik_sim.h"
 #include "tests/sim/dovremik_sim_journal.h"
 #include "tests/sim/dovremik_sim_records.h"
+#include "tests/sim/sim_program.h"
 
 int main(int argc, char** argv) {
   std::string link;
@@ -42,18 +40,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  sigaddset(&stopSignals, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
   sim::DovremikSim sim;
-  if (!sim.Ok()) {
-    std::perror("pseudo-terminal");
-    return 1;
-  }
   if (older) {
     sim.state.identity.name = "roze2100";
     sim.state.identity.letters = "TX";
@@ -67,20 +54,5 @@ int main(int argc, char** argv) {
   std::shared_ptr<sim::Journals> journals = sim::ServeJournals(sim.state);
   sim::StockJournals(*journals);
   journals->fault = fault;
-  if (!link.empty()) {
-    unlink(link.c_str());
-    if (symlink(sim.SlavePath().c_str(), link.c_str()) != 0) {
-      std::perror(link.c_str());
-      return 1;
-    }
-  }
-  std::printf("%s\n", sim.SlavePath().c_str());
-  std::fflush(stdout);
-
-  sim.Start();
-  int signal = 0;
-  sigwait(&stopSignals, &signal);
-  sim.Stop();
-  if (!link.empty()) unlink(link.c_str());
-  return 0;
+  return ServeUntilStopped(sim, link);
 }

@@ -10,15 +10,13 @@
 // with two price decimals, VAT rates 20 and 10 percent and three
 // departments.
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "tests/sim/quarnel_sim.h"
+#include "tests/sim/sim_program.h"
 
 int main(int argc, char** argv) {
   std::string link;
@@ -36,34 +34,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  sigaddset(&stopSignals, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
   sim::QuarnelSim sim;
-  if (!sim.Ok()) {
-    std::perror("pseudo-terminal");
-    return 1;
-  }
   sim.state.version = version;
   sim.state.priceDecimals = decimals;
-  if (!link.empty()) {
-    unlink(link.c_str());
-    if (symlink(sim.SlavePath().c_str(), link.c_str()) != 0) {
-      std::perror(link.c_str());
-      return 1;
-    }
-  }
-  std::printf("%s\n", sim.SlavePath().c_str());
-  std::fflush(stdout);
-
-  sim.Start();
-  int signal = 0;
-  sigwait(&stopSignals, &signal);
-  sim.Stop();
-  if (!link.empty()) unlink(link.c_str());
-  return 0;
+  return ServeUntilStopped(sim, link);
 }
