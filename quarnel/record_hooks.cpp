@@ -3,6 +3,7 @@
 #include "quarnel/frame_protocol.h"
 #include "quarnel/job_request.h"
 #include "quarnel/job_table_open.h"
+#include "quarnel/key_emulation.h"
 #include "quarnel/progress_strip.h"
 #include "quarnel/record_mapping.h"
 
@@ -17,4 +18,4 @@ int RescaleOnLink(db4table* table, char* text, char letter, int departmentFlagsA
 }  // namespace
 
 RecordMapping JobRecords{OpenJobTable, StoreDeviceRecord, BuildDeviceRecord, IsZeroField, RescaleOnLink};
-KeySale JobKeySale{};
+KeySale JobKeySale{SendSaleKeys, FinishKeySale};

@@ -149,6 +149,7 @@ uint8_t WriteRecords(db4table* table, char letter, int from, int to, uint8_t las
     if (LinkState.Errors != 0) break;
     if (!NextRecord(table)) break;
   }
-  if (letter == 'D' && LinkState.Errors == 0) last = JobKeySale.finishKeySale();
+  // A sale stopped by an unanswered key frame keeps that answer.
+  if (letter == 'D' && LinkState.Errors == 0 && last == ACK) last = JobKeySale.finishKeySale();
   return last;
 }

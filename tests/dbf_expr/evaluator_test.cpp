@@ -196,12 +196,7 @@ TEST_F(Evaluator, TextForms) {
 }
 
 TEST_F(Evaluator, DoubleForms) {
-  auto value = [&](const CodeWords& code) {
-    db4expr* expression = e4load(table, code.data(), code.size(), 0);
-    const double v = e4run_double(expression);
-    e4release(expression);
-    return v;
-  };
+  auto value = [&](const CodeWords& code) { return With(code, e4run_double); };
   EXPECT_EQ(value(CodeWords().Text("  12.5xyz").End()), 12.5);
   EXPECT_EQ(value(CodeWords().Field(5, Amount()).End()), 123.45);
   EXPECT_EQ(value(CodeWords().Field(3, Born()).End()), 2455908.0);
@@ -211,12 +206,7 @@ TEST_F(Evaluator, DoubleForms) {
 }
 
 TEST_F(Evaluator, TrueNeedsALogical) {
-  auto truth = [&](const CodeWords& code) {
-    db4expr* expression = e4load(table, code.data(), code.size(), 0);
-    const int v = e4true(expression);
-    e4release(expression);
-    return v;
-  };
+  auto truth = [&](const CodeWords& code) { return With(code, e4true); };
   EXPECT_EQ(truth(CodeWords().Field(1, Paid()).End()), 1);
   EXPECT_EQ(truth(CodeWords().Op(row::false_).End()), 0);
   EXPECT_TRUE(Reports().empty());

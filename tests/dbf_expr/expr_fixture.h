@@ -31,6 +31,14 @@ class ExprTable : public DbfTable {
   // Loads the code, runs it with `run` (e4run and the adapters) and
   // releases it.
   RunResult Run(const CodeWords& code, int (*run)(db4expr*, char**) = e4run);
+  // Loads the code, gives `use`'s answer for it and releases it.
+  template <typename Use>
+  auto With(const CodeWords& code, Use use) {
+    db4expr* expression = e4load(table, code.data(), code.size(), 0);
+    const auto answer = use(expression);
+    e4release(expression);
+    return answer;
+  }
 
   db4table* table = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/sim/dovremik_sim.h"
+#include "tests/support/dbf_writer.h"
 #include "tests/support/program_run.h"
 #include "tests/support/table_dump.h"
 #include "tests/support/temp_dir.h"
@@ -18,10 +19,12 @@ namespace e2e {
 using testsupport::RunOptions;
 using testsupport::RunResult;
 
+using testsupport::DbfColumn;
 using testsupport::DumpTable;
 using testsupport::Has;
 using testsupport::Lacks;
 using testsupport::Utf8;
+using testsupport::WriteDbf;
 
 class DovremikRun : public ::testing::Test {
  protected:

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/dovremik_e2e/dbf_writer.h"
 #include "tests/dovremik_e2e/e2e_fixture.h"
 #include "tests/dovremik_e2e/wire_bytes.h"
 #include "tests/sim/dovremik_sim_records.h"

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -20,6 +19,8 @@
 #include "frame/exe_dir.h"
 #include "tests/dovremik_link/link_fixture.h"
 #include "tests/sim/dovremik_sim_journal.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -68,9 +69,6 @@ sim::Bytes Text(const std::string& s) { return sim::Bytes(s.begin(), s.end()); }
 class JournalLink : public LinkTest {
  protected:
   void SetUp() override {
-    std::string pattern = fs::temp_directory_path().string() + "/journal-link-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     JournalDirectory = root_;
     UseJournalFiles(&files);
     Setting("PRINT").value = 1;
@@ -86,7 +84,6 @@ class JournalLink : public LinkTest {
     LinkTest::TearDown();
     UseJournalFiles(nullptr);
     JournalDirectory.clear();
-    fs::remove_all(root_);
   }
 
   void Older() {
@@ -128,7 +125,8 @@ class JournalLink : public LinkTest {
 
   FailingFiles files;
   std::shared_ptr<sim::Journals> journals;
-  std::string root_;
+  testsupport::TempDir temp_{"journal-link"};
+  std::string root_ = temp_.Path();
 };
 
 const std::string NewerDir = "/12345678.90/P123/2024-12";
@@ -286,7 +284,7 @@ TEST_F(JournalRoot, DocPathComesBeforeTheDocumentsFolder) {
 
 TEST_F(JournalRoot, DocumentsFolderOfTheUserDirsFile) {
   fs::create_directories(home_ + "/Dokumenty");
-  std::ofstream(home_ + "/.config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumenty\"\n";
+  testsupport::WriteFile(home_ + "/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumenty\"\n");
   RunJournalJob(nullptr);
   EXPECT_EQ(JournalDirectory, home_ + "/Dokumenty/\xC5\xBDurn\xC3\xA1ly");
 }

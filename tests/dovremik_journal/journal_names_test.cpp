@@ -3,10 +3,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "dovremik/journal_files.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -14,19 +15,12 @@ namespace fs = std::filesystem;
 
 class UniqueName : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = fs::temp_directory_path().string() + "/journal-names-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    JournalDirectory = root_ + "/";
-  }
-  void TearDown() override {
-    JournalDirectory.clear();
-    fs::remove_all(root_);
-  }
-  void Touch(const std::string& rel) { std::ofstream(root_ + rel) << "x"; }
+  void SetUp() override { JournalDirectory = root_ + "/"; }
+  void TearDown() override { JournalDirectory.clear(); }
+  void Touch(const std::string& rel) { testsupport::WriteFile(root_ + rel, "x"); }
 
-  std::string root_;
+  testsupport::TempDir temp_{"journal-names"};
+  std::string root_ = temp_.Path();
 };
 
 TEST_F(UniqueName, FreeNameStaysAsBuilt) {

@@ -221,7 +221,9 @@ TEST(HostProgram, WindowShowsItsCaptionAndEscClosesIt) {
   Process p(o);
 
   const std::string id = display.FindWindow("hosta$");
-  ASSERT_FALSE(id.empty()) << "no window appeared";
+  ASSERT_FALSE(id.empty()) << "no window appeared on " << display.name() << "; the program "
+                           << (p.Running() ? "runs" : "ended") << ", its output: " << p.Output(0)
+                           << ", its errors: " << p.Errors(0);
   EXPECT_EQ(display.Tool({xdotool, "getwindowname", id}), std::string(kCaptionUtf8) + "\n");
   EXPECT_TRUE(p.Running());
   EXPECT_EQ(p.Output(), "");  // the window shows the memo, not the terminal

@@ -2,18 +2,17 @@
 // input is the file, then after each NUL byte one argument.  Every row must
 // end up with a NUL-ended text no longer than a settings line, and loading
 // again must not keep the earlier texts.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "dovremik/settings_table.h"
 #include "frame/settings.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -26,20 +25,18 @@ std::vector<SettingEntry>& Pristine() {
   return rows;
 }
 
-std::string dir;
+// A directory of this run's own, removed when the fuzzer exits.  No chdir:
+// libFuzzer reads its corpus by relative names as it goes.
+const testsupport::TempDir& Dir() {
+  static const testsupport::TempDir dir("fuzz-settings-file");
+  return dir;
+}
 
 void Setup() {
   static bool done = false;
   if (done) return;
   done = true;
-  // No chdir: libFuzzer reads its corpus by relative names as it goes.
-  char pattern[] = "/tmp/fuzz-settings-file-XXXXXX";
-  if (!mkdtemp(pattern)) std::abort();
-  dir = pattern;
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  });
+  Dir();
   Pristine();
 }
 
@@ -57,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (pieces.size() > 10) pieces.resize(10);
   {
-    std::FILE* file = std::fopen((dir + "/dovremik.ini").c_str(), "wb");
+    std::FILE* file = std::fopen(Dir().File("dovremik.ini").c_str(), "wb");
     if (!file) std::abort();
     std::fwrite(pieces[0].data(), 1, pieces[0].size(), file);
     std::fclose(file);
@@ -71,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t i = 0;
   for (SettingEntry* row = Settings; row->name[0]; ++row) *row = Pristine()[i++];
   // The program's own source, but with its file in the fuzzer's directory.
-  const SettingsSource source{Settings, &RegisterLine(), dir + "/dovremik.ini", "", 231, 235, 232, true};
+  const SettingsSource source{Settings, &RegisterLine(), Dir().File("dovremik.ini"), "", 231, 235, 232, true};
   const int result = LoadSettingsFrom(source, "01", static_cast<int>(argv.size() - 1), argv.data());
   if (result != 0 && result != 231 && result != 232 && result != 235) std::abort();
   for (const SettingEntry* row = Settings; row->name[0]; ++row) {

@@ -17,17 +17,13 @@
 #include "quarnel/record_mapping.h"
 #include "quarnel/register_state.h"
 #include "quarnel/settings_table.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 class JobTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quarnel-layouts-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
     db4init(&TableContext);
     TableContext.keep_existing_files = 0;
     TableContext.report_unknown_field = 0;
@@ -39,10 +35,10 @@ class JobTable : public ::testing::Test {
     TableArgument = nullptr;
     Setting("TEXTFILE").value = 0;
     DeviceVersion = 0;
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
   }
-  std::filesystem::path dir_, previous_;
+  testsupport::TempDir temp_{"quarnel-layouts"};
+  std::filesystem::path dir_{temp_.Path()};
+  testsupport::CurrentDir here_{temp_.Path()};
 };
 
 TEST_F(JobTable, NamesByLetterInItsOwnCase) {

@@ -22,6 +22,7 @@
 #include "quarnel/record_mapping.h"
 #include "quarnel/register_state.h"
 #include "quarnel/settings_table.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -32,9 +33,6 @@ class Mapping : public ::testing::Test {
   void SetUp() override {
     static char noErrorFile[] = "";
     Setting("ERRFILE").text = noErrorFile;
-    char pattern[] = "/tmp/quarnel-mapping-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     db4init(&TableContext);
     TableContext.keep_existing_files = 0;
     TableContext.report_unknown_field = 0;
@@ -59,7 +57,6 @@ class Mapping : public ::testing::Test {
     for (int& flag : DepartmentFlags) flag = 0;
     Setting("CODEPAGE").value = 895;
     Setting("PLUSALE").value = 0;
-    std::filesystem::remove_all(dir_);
   }
 
   std::string Path(const char* name) const { return (dir_ / name).string(); }
@@ -99,7 +96,8 @@ class Mapping : public ::testing::Test {
     return std::string(fld4bytes(field), static_cast<size_t>(fld4width(field)));
   }
 
-  std::filesystem::path dir_;
+  testsupport::TempDir temp_{"quarnel-mapping"};
+  std::filesystem::path dir_{temp_.Path()};
 };
 
 // A 'U' record with price decimals 2: N_MOD, EAN_KOD, NAZOV (12 characters

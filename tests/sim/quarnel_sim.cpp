@@ -14,6 +14,8 @@ constexpr uint8_t ErrorFollows = 0x40;
 // Longer texts are taken as garbage: the program never sends one.
 constexpr size_t LongestFrame = 1000;
 constexpr size_t OverlongPayload = 300;
+// The program sends a refused frame this often before it gives up.
+constexpr int ProgramFrameSends = 4;
 
 // Two digits of a number 0 to 99.
 std::string TwoDigits(int n) {
@@ -180,16 +182,38 @@ void QuarnelSim::OnFrame(const std::string& text, bool checkOk) {
     SendByte(NAK);
     return;
   }
+  if (Refused(text)) {
+    SendByte(NAK);
+    return;
+  }
   if (phase_ == Phase::RequestFrame)
     OnRequest(text);
   else
     OnDataFrame(text);
 }
 
+bool QuarnelSim::Refused(const std::string& text) {
+  if (faults.refuseJob == 0) return false;
+  if (phase_ == Phase::RequestFrame)
+    return faults.refuseFrameAt == 0 && QuarnelRequest{text}.Job() == faults.refuseJob;
+  if (request_.Job() != faults.refuseJob) return false;
+  // A frame that follows a refusal is the same frame again, until the
+  // program's four sends are used up.
+  if (refusals_ == 0) ++offered_;
+  if (offered_ == faults.refuseFrameAt && refusals_ < ProgramFrameSends) {
+    ++refusals_;
+    return true;
+  }
+  refusals_ = 0;
+  return false;
+}
+
 void QuarnelSim::OnRequest(const std::string& text) {
   request_ = QuarnelRequest{text};
   state.requests.push_back(request_);
   dataFrames_ = 0;
+  offered_ = 0;
+  refusals_ = 0;
   if (auto e = state.requestErrors.find(request_.Job()); e != state.requestErrors.end()) {
     AnnounceError(e->second);
     return;

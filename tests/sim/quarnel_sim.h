@@ -7,7 +7,8 @@
 // the identification ('Z' version, 'A' price decimals, 'K' VAT rates, 'T'
 // department flags) are built from the scripted state unless records of
 // their own are set.  Frames written to it (write jobs, key frames of job
-// 'D') are kept per job letter of their request.
+// 'D') are kept per job letter of their request; a request or a written
+// frame of a chosen letter can be refused.
 
 #include <cstdint>
 #include <map>
@@ -58,6 +59,10 @@ struct QuarnelFaults : LineFaults {
   int dataFrameErrorAt = 1;  // ...the n-th of the transfer
   bool errorFrameWithheld = false;  // 0x40 announced, then nothing
   int eotAfter = -1;         // reply lists end after this many frames
+  // A frame of one job letter refused with NAK each time the program sends
+  // it (four times), after which the program moves on or gives up:
+  char refuseJob = 0;        // the letter of its request...
+  int refuseFrameAt = 0;     // ...0: the request itself, n: the n-th written frame
 };
 
 // Record texts of the identification, as the register builds them.
@@ -86,6 +91,7 @@ class QuarnelSim : public Simulator<QuarnelState, QuarnelFaults> {
   void Feed(uint8_t b);
   void OnControl(uint8_t b);
   void OnFrame(const std::string& text, bool checkOk);
+  bool Refused(const std::string& text);
   void OnRequest(const std::string& text);
   void OnDataFrame(const std::string& text);
   void AnnounceError(int number);
@@ -98,6 +104,8 @@ class QuarnelSim : public Simulator<QuarnelState, QuarnelFaults> {
   std::vector<std::string> out_;  // payloads of the reply list
   size_t next_ = 0;               // the frame an ACK asks for
   int dataFrames_ = 0;            // written frames of this transfer
+  int offered_ = 0;               // the same, a frame sent again counted once
+  int refusals_ = 0;              // NAKs given to the frame offered last
   bool withheld_ = false;         // the list is an error frame never sent
   uint8_t lastAnswer_ = 0;        // repeated to an ENQ that asks again
 

@@ -1,10 +1,10 @@
-#include "tests/dovremik_e2e/dbf_writer.h"
+#include "tests/support/dbf_writer.h"
 
 #include <cstdint>
 
 #include "tests/support/files.h"
 
-namespace e2e {
+namespace testsupport {
 
 namespace {
 
@@ -48,7 +48,7 @@ void WriteDbf(const std::string& path, const std::vector<DbfColumn>& columns,
     }
   }
   out += '\x1A';
-  testsupport::WriteFile(path, out);
+  WriteFile(path, out);
 }
 
-}  // namespace e2e
+}  // namespace testsupport

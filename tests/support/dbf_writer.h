@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace testsupport {
 
 struct DbfColumn {
   std::string name;
@@ -19,4 +19,4 @@ struct DbfColumn {
 void WriteDbf(const std::string& path, const std::vector<DbfColumn>& columns,
               const std::vector<std::vector<std::string>>& rows);
 
-}  // namespace e2e
+}  // namespace testsupport
