@@ -237,3 +237,16 @@ TEST_F(Evaluator, ReadsTheRecordBufferAsItStands) {
   EXPECT_EQ(Run(code).bytes, "Preso");
   table->record = kept;
 }
+
+// Code may ask for any width: the buffer grows for wide texts, but a width
+// past 16 MiB is refused as short memory.
+TEST_F(Evaluator, WideResultsGrowTheBufferUpToALimit) {
+  const RunResult wide = Run(CodeWords().Number(7).Number(100000).Number(0).Op(row::str).End());
+  ASSERT_EQ(wide.length, 100000);
+  EXPECT_EQ(wide.bytes, std::string(99999, ' ') + "7");
+  EXPECT_EQ(e4work_buffer[100000], '\0');
+
+  EXPECT_EQ(Run(CodeWords().Number(7).Number(1e9).Number(0).Op(row::str).End()).length, -1);
+  EXPECT_EQ(Reports(), (std::vector<LoggedReport>{{false, -920, {}}}));
+  EXPECT_LT(e4work_size, 1000000);
+}

@@ -14,11 +14,15 @@
 #include "dbf/mem4.h"
 #include "dbf/record4.h"
 #include "dbf/table4.h"
+#include "frame/job_host.h"
+#include "frame/program_profile.h"
+#include "frame/report.h"
 #include "frame/table_context.h"
 #include "quarnel/job_request.h"
 #include "quarnel/key_emulation.h"
 #include "quarnel/link_state.h"
 #include "quarnel/port_glue.h"
+#include "quarnel/program.h"
 #include "quarnel/settings_table.h"
 #include "tests/sim/quarnel_sim.h"
 #include "tests/support/temp_dir.h"
@@ -166,6 +170,20 @@ TEST_F(KeyTest, ItemWithoutCodeIsTypedUnderItsUploadNumber) {
   KeyRequestSent = 1;
   EXPECT_EQ(SendSaleKeys(table, "", 2, 0), ACK);
   EXPECT_EQ(Queued(), (Codes{5, 10, 3, 15}));
+}
+
+TEST_F(KeyTest, ReportedMissingColumnEndsTheJobBeforeAnyKey) {
+  db4table* table = SaleTable({"1203", "1.20", "2.500", "", ""});
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(tbl4read_record(table, 1), 0);
+  SetRunningProgram(&QuarnelProfile);
+  TableContext.report_unknown_field = 1;  // ALLFIELD=1: MOD and C_KEY are missing
+  KeyRequestSent = 1;
+  EXPECT_THROW(SendSaleKeys(table, "", 2, 0), SilentAbort);
+  SetRunningProgram(nullptr);
+  JobStatus = 0;
+  EXPECT_EQ(TableContext.error_code, -210);
+  EXPECT_EQ(KeySlotCount, 0);
 }
 
 TEST_F(KeyTest, NumberKeysByFlags) {
