@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "dovremik/program.h"
 #include "platform/front_end.h"
 #include "platform/headless.h"
+#include "tests/frame_host/test_form.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ struct PlaceCase {
   platform::ControlPlace memo, bar, button;
 };
 
-TEST(PlaceControl, FollowsTheAnchorsOfTheFirstProgramsForm) {
-  const auto& f = kDovremikLayout;
+TEST(PlaceControl, FollowsTheAnchors) {
+  const auto& f = kTestFormLayout;
   const PlaceCase cases[] = {
       {458, 162, {8, 8, 446, 85, 0}, {8, 100, 446, 17, 0}, {159, 124, 137, 25, 0}},
       // The usage case: client height 550.

@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "dovremik/program.h"
 #include "frame/job_host.h"
 #include "frame/output.h"
 #include "frame/program_profile.h"
@@ -13,6 +12,7 @@
 #include "frame/startup.h"
 #include "frame/timing.h"
 #include "frame/window_choice.h"
+#include "tests/frame_host/test_form.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ const ProgramProfile kHostProfile = {
     .appTitle = "HostProg",
     .buttonCaption = "U&končiť",
     .markerText = "RUN",
-    .layout = kDovremikLayout,  // the first program's form
+    .layout = kTestFormLayout,
     .paintBox = false,
     .settings = hostSettings,
     .runJob = HostJob,

@@ -6,14 +6,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <string_view>
 #include <string>
 
 #include "dbf/dbf.h"
 #include "frame/job_host.h"
 #include "frame/table_context.h"
 #include "frame/text_file.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -21,26 +22,9 @@ const db4field_info JobFields[] = {{"PLU", 'N', 5, 0},  {"NAZOV", 'C', 14, 0}, {
                                    {"EAN", 'N', 13, 0}, {"X", 'C', 1, 0},      {nullptr, 0, 0, 0}};
 
 // The run's own directory, removed when the run ends.
-class RunDirectory {
- public:
-  RunDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz_text_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    path_ = pattern;
-  }
-  ~RunDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 const std::string& Directory() {
-  static const RunDirectory dir;
-  return dir.path();
+  static const testsupport::TempDir dir("fuzz_text");
+  return dir.Path();
 }
 
 void CheckTable(db4table* table, size_t size) {
@@ -69,8 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   format.header = (data[0] & 8) != 0;
   format.commaDecimals = (data[0] & 16) != 0;
   const std::string base = Directory() + "/JOB";
-  std::ofstream(base + ".TXT", std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+  testsupport::WriteFile(base + ".TXT", std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
 
   JobStatus = 0;
   TableContext.error_code = 0;

@@ -1,10 +1,8 @@
 // The job table's name and how it is opened.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "dbf/close4.h"
@@ -17,6 +15,7 @@
 #include "quarnel/record_mapping.h"
 #include "quarnel/register_state.h"
 #include "quarnel/settings_table.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -89,10 +88,7 @@ TEST_F(JobTable, OpeningStartsAFreshRecord) {
 }
 
 TEST_F(JobTable, TextFileWriteReadsTheTextFile) {
-  {
-    std::ofstream text(dir_ / "JOB_V.TXT", std::ios::binary);
-    text << "N_PLU\tN_LNK\r\n12\t3\r\n";
-  }
+  testsupport::WriteFile(dir_ / "JOB_V.TXT", "N_PLU\tN_LNK\r\n12\t3\r\n");
   Setting("TEXTFILE").value = 1;
   db4table* table = OpenJobTable(&TableContext, 'V', '1', 2, 0);
   ASSERT_NE(table, nullptr);
@@ -105,10 +101,7 @@ TEST_F(JobTable, TextFileWriteReadsTheTextFile) {
 
 TEST_F(JobTable, TextFileOfTheTableArgument) {
   std::filesystem::create_directory(dir_ / "data");
-  {
-    std::ofstream text(dir_ / "data" / "PLU.TXT", std::ios::binary);
-    text << "N_LNK\r\n7\r\n";
-  }
+  testsupport::WriteFile(dir_ / "data" / "PLU.TXT", "N_LNK\r\n7\r\n");
   Setting("TEXTFILE").value = 1;
   static const char path[] = "data/PLU";
   TableArgument = path;
