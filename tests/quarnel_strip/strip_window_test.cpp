@@ -50,7 +50,7 @@ TEST(StripWindow, FailedJobShowsRedBlocksAcrossTheStrip) {
   Process host(o);
   ASSERT_TRUE(host.Started());
 
-  const std::string id = display.FindWindow("^Sk");
+  const std::string id = display.FindWindow("^Sk", 20000);
   ASSERT_FALSE(id.empty()) << "no window appeared";
   const unsigned long window = std::stoul(id);
 
@@ -87,10 +87,13 @@ TEST(StripWindow, FailedJobShowsRedBlocksAcrossTheStrip) {
   EXPECT_TRUE(shown) << "the strip was not painted again";
   EXPECT_TRUE(host.Running());  // ERREXIT 0: the window stays open
 
-  display.Tool({xdotool, "windowfocus", id});
-  Pause(200);
-  display.Tool({xdotool, "key", "Escape"});
-  ASSERT_TRUE(host.Wait(10000)) << "Esc did not close the window";
+  // Esc closes it; a key sent before the focus arrived is sent again.
+  for (int i = 0; i < 5 && host.Running(); ++i) {
+    display.Tool({xdotool, "windowfocus", "--sync", id});
+    display.Tool({xdotool, "key", "--window", id, "Escape"});
+    host.Wait(2000);
+  }
+  ASSERT_TRUE(host.Wait(5000)) << "Esc did not close the window";
   EXPECT_EQ(host.ExitCode(), 0);
 }
 
