@@ -48,6 +48,12 @@ uint8_t Transfer(int& result) {
     }
   }
 
+  if (letter == 'D' && mode == '1' && (!JobKeySale.sendSaleKeys || !JobKeySale.finishKeySale)) {
+    // Sales need the keyboard; nothing is sent without it.
+    result = GeneralError;
+    return 0;
+  }
+
   uint8_t last = 0;
   if (letter == 'D' && mode != '2') {
     // Items without an EAN code go in first; the key frames send their own

@@ -77,7 +77,7 @@ class DbfOutsideReaders : public DbfTable {
 TEST_F(DbfOutsideReaders, PythonReaderSeesTheSameRecords) {
   const testsupport::RunResult probe = RunTool({"/usr/bin/python3", "-c", "import dbfread"});
   if (probe.exitCode != 0 || !probe.out.empty() || !probe.err.empty()) {
-    GTEST_SKIP() << "python3-dbfread is not installed";
+    GTEST_SKIP() << "python3-dbfread is not installed (Debian package python3-dbfread)";
   }
   // Values are written back in code page 1250 so that they compare with the
   // literals here byte for byte.
@@ -111,7 +111,7 @@ sys.stdout.buffer.write('\n'.join(out).encode('cp1250'))
 }
 
 TEST_F(DbfOutsideReaders, DumpToolSeesTheSameRecords) {
-  if (!std::filesystem::exists("/usr/bin/dbfdump")) GTEST_SKIP() << "shapelib is not installed";
+  if (!std::filesystem::exists("/usr/bin/dbfdump")) GTEST_SKIP() << "dbfdump is not installed (Debian package shapelib)";
   // One line per field: "NAME: value"; the values raw, as stored.
   const std::string got = RunTool({"/usr/bin/dbfdump", "-m", "-r", file}).out;
   std::istringstream lines(got);

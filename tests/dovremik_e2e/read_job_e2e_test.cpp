@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/dovremik_e2e/e2e_fixture.h"
+#include "tests/support/skips.h"
 #include "tests/support/table_dump.h"
 #include "tests/sim/dovremik_sim_records.h"
 
@@ -44,6 +45,7 @@ TEST_F(ReadJob, PluRecordsBecomeTableRecords) {
   EXPECT_EQ(commands[3].p1, 0);
   EXPECT_EQ(commands[3].p2, 100);
 
+  SKIP_WITHOUT_DBF_READER();
   std::vector<std::string> table = DumpTable(dir.File("JOB_P.DBF"));
   std::vector<std::string> expected = {
       "PLU N 5.0|EAN_KOD N 13.0|NAZOV C 18.0|C_TS N 2.0|PER_DPH N 5.2|STATUS N 6.0|N_F2 N 3.0|"
@@ -62,6 +64,7 @@ TEST_F(ReadJob, SkipZeroOffKeepsEmptyRecordsAndIsNoTableName) {
   RunResult r = Run({"01", "P0", "1", "6", "/SKIPZERO=0"});
   EXPECT_TRUE(Has(r.out, "OK."));
   EXPECT_FALSE(dir.Exists("/SKIPZERO=0.DBF"));
+  SKIP_WITHOUT_DBF_READER();
   std::vector<std::string> table = DumpTable(dir.File("JOB_P.DBF"));
   ASSERT_EQ(table.size(), 7u);
   EXPECT_EQ(table[3].substr(0, 6), "PLU=3|");
@@ -75,6 +78,7 @@ TEST_F(ReadJob, RangeAsksOnlyForItsRecords) {
   ASSERT_FALSE(commands.empty());
   EXPECT_EQ(commands.back().p1, 1);
   EXPECT_EQ(commands.back().p2, 3);
+  SKIP_WITHOUT_DBF_READER();
   std::vector<std::string> table = DumpTable(dir.File("JOB_P.DBF"));
   ASSERT_EQ(table.size(), 3u);
   EXPECT_EQ(table[1].substr(0, 6), "PLU=2|");
@@ -84,6 +88,7 @@ TEST_F(ReadJob, RangeAsksOnlyForItsRecords) {
 TEST_F(ReadJob, RegisterParametersAreTheIdentificationRecord) {
   RunResult r = Run({"01", "I0"});
   EXPECT_TRUE(Has(r.out, "OK."));
+  SKIP_WITHOUT_DBF_READER();
   std::vector<std::string> table = DumpTable(dir.File("JOB_I.DBF"));
   ASSERT_EQ(table.size(), 2u);
   EXPECT_TRUE(Has(table[1], "|C_NAME=roze2000|C_PRN=T|"));
@@ -96,6 +101,7 @@ TEST_F(ReadJob, CorruptedDataPacketIsAskedForAgain) {
   sim.faults.badSums = 1;
   RunResult r = Run({"01", "P0", "1", "2"});
   EXPECT_TRUE(Has(r.out, "OK."));
+  SKIP_WITHOUT_DBF_READER();
   std::vector<std::string> table = DumpTable(dir.File("JOB_P.DBF"));
   ASSERT_EQ(table.size(), 3u);
   EXPECT_EQ(table[2].substr(0, 6), "PLU=2|");
@@ -153,6 +159,7 @@ TEST_P(ReadNames, ComeOutInThePcCodePage) {
   WriteIni("01=15", std::string("CODEPAGE=") + c.codePage + "\n");
   RunResult r = Run({"01", "P0", "1", "1"});
   EXPECT_TRUE(Has(r.out, "OK."));
+  SKIP_WITHOUT_DBF_READER();
   std::vector<std::string> table = DumpTable(dir.File("JOB_P.DBF"), c.encoding);
   ASSERT_EQ(table.size(), 2u);
   EXPECT_TRUE(Has(table[1], Utf8(u8"|NAZOV=Čaj Káva|")));

@@ -10,6 +10,7 @@
 #include "tests/dovremik_e2e/e2e_fixture.h"
 #include "tests/dovremik_e2e/wire_bytes.h"
 #include "tests/sim/dovremik_sim_records.h"
+#include "tests/support/skips.h"
 #include "tests/support/table_dump.h"
 
 namespace e2e {
@@ -62,6 +63,7 @@ TEST_F(WriteJob, VatTableRoundTrip) {
   for (int i = 0; i < 4; ++i) rates[i + 1] = Cat({Text(names[i], 10), Le(hundredths[i], 2), Bytes(56, 0)});
   sim::ServeRecords(sim.state, 0x05, rates, 68, false);
   ASSERT_TRUE(Has(Run({"01", "T0"}).out, "OK."));
+  SKIP_WITHOUT_DBF_READER();
   std::vector<std::string> table = DumpTable(dir.File("JOB_T.DBF"));
   std::vector<std::string> expected = {"NU N 1.0|C_TAX C 10.0|P_TAX N 5.2", "NU=1|C_TAX=DPH A|P_TAX=20.0",
                                        "NU=2|C_TAX=DPH B|P_TAX=10.0", "NU=3|C_TAX=Bez DPH|P_TAX=0.0",
@@ -85,6 +87,7 @@ TEST_F(WriteJob, DepartmentTableRoundTrip) {
   }
   sim::ServeRecords(sim.state, 0x04, departments, 56, false);
   ASSERT_TRUE(Has(Run({"01", "D0"}).out, "OK."));
+  SKIP_WITHOUT_DBF_READER();
   std::vector<std::string> table = DumpTable(dir.File("JOB_D.DBF"));
   ASSERT_EQ(table.size(), 41u);
   EXPECT_EQ(table[0], "C_TS N 2.0|N_TS C 18.0|PER_DPH N 5.2|STATUS N 4.0|PC_S_DPH N 10.2");
@@ -109,6 +112,7 @@ TEST_F(WriteJob, SlotTableWithoutEveryEntryIsMergedWithTheRegisters) {
   for (int n = 1; n <= 10; ++n) names.push_back("Pokl " + std::to_string(n));
   sim::ServeRecords(sim.state, 0x02, Clerks(names), 10, false);
   ASSERT_TRUE(Has(Run({"01", "C0", "3", "3"}).out, "OK."));
+  SKIP_WITHOUT_DBF_READER();
   EXPECT_EQ(DumpTable(dir.File("JOB_C.DBF")), (std::vector<std::string>{"NU N 2.0|C_CLERK C 10.0", "NU=3|C_CLERK=Pokl 3"}));
 
   // The register changed meanwhile: its entries stay, the table's replaces its own.

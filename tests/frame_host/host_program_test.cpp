@@ -12,6 +12,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/program_run.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_display.h"
 
@@ -212,9 +213,11 @@ TEST(HostProgram, SecondCopyRunsAndLeavesTheFirstCopysMarkerAlone) {
 TEST(HostProgram, WindowShowsItsCaptionAndEscClosesIt) {
   if (!WINDOW_BUILT) GTEST_SKIP() << "configured with -DWINDOW=OFF: the programs have no window";
   const std::string xdotool = FindInPath("xdotool");
-  if (xdotool.empty()) GTEST_SKIP() << "xdotool missing";
+  for (const std::string& why : {testsupport::MissingTool("Xvfb", "xvfb"),
+                                 testsupport::MissingTool("xdotool", "xdotool")})
+    if (!why.empty()) GTEST_SKIP() << why;
   VirtualDisplay display;
-  if (display.name().empty()) GTEST_SKIP() << "no virtual X server (Xvfb) could start";
+  if (display.name().empty()) GTEST_SKIP() << "no virtual X server could start";
   Sandbox box;
   RunOptions o = Job(box, "usage", 1, true);
   o.env["DISPLAY"] = display.name();

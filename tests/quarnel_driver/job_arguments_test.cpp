@@ -10,13 +10,16 @@
 
 namespace {
 
-// Parses `args` (after the program) into a fresh request.
+// Parses `args` (after the program) into a fresh request.  The arguments
+// live until the next parse, as TableArgument points into them.
 std::string Parse(std::vector<std::string> args) {
+  static std::vector<std::string> held;
+  held = std::move(args);
   ResetJobRequest();
   FromRecord = ToRecord = 0;
   TableArgument = nullptr;
   std::vector<char*> argv{const_cast<char*>("quarnel")};
-  for (std::string& a : args) argv.push_back(a.data());
+  for (std::string& a : held) argv.push_back(a.data());
   argv.push_back(nullptr);
   EXPECT_EQ(ParseJobArguments(static_cast<int>(argv.size()) - 1, argv.data()), 0);
   return JobRequest;

@@ -1,7 +1,10 @@
+#include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/quarnel_e2e/quarnel_fixture.h"
+#include "tests/support/skips.h"
 #include "tests/support/table_dump.h"
 
 namespace quarnel_e2e {
@@ -25,6 +28,7 @@ TEST_F(QuarnelRun, ReadStoresEveryRecordInTheJobTable) {
   });
   const RunResult run = Run({"01", "P0"});
   EXPECT_TRUE(Has(run.out, Utf8(u8".P01->01:  Čítanie úlohy [P] ... OK.")));
+  SKIP_WITHOUT_DBF_READER();
   const std::vector<std::string> table = DumpTable(dir.File("JOB_P.DBF"));
   ASSERT_EQ(table.size(), 3u);
   EXPECT_EQ(table[0], "N_X1CHAIN N 24.0|N_X2CHAIN N 24.0|N_Z1CHAIN N 24.0|N_Z2CHAIN N 24.0");
@@ -36,8 +40,24 @@ TEST_F(QuarnelRun, ReadThatEndsAtOnceLeavesAnEmptyTable) {
   WriteIni();
   const RunResult run = Run({"01", "P0"});
   EXPECT_TRUE(Has(run.out, "OK."));
+  SKIP_WITHOUT_DBF_READER();
   const std::vector<std::string> table = DumpTable(dir.File("JOB_P.DBF"));
   EXPECT_EQ(table.size(), 1u);
+}
+
+TEST_F(QuarnelRun, TableArgumentOfAnyLength) {
+  WriteIni();
+  sim.Change([](sim::QuarnelState& state, sim::QuarnelFaults&) { state.records['P'] = {ChainRecord}; });
+  const std::string name = std::string(70, 'c') + "_chains";
+  std::filesystem::create_directory(dir.File("deep"));
+  const RunResult run = Run({"01", "P0", "", "", dir.File("deep/" + name)});
+  EXPECT_TRUE(Has(run.out, "OK."));
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::vector<std::string> table = DumpTable(dir.File("deep/" + upper + ".DBF"));
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[1], "N_X1CHAIN=12|N_X2CHAIN=34|N_Z1CHAIN=567|N_Z2CHAIN=8");
+  EXPECT_FALSE(dir.Exists("JOB_P.DBF"));
 }
 
 TEST_F(QuarnelRun, JobLetterWithoutLayoutIsTheGeneralError) {

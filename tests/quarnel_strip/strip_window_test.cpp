@@ -10,6 +10,7 @@
 
 #include "tests/quarnel_strip/x_capture.h"
 #include "tests/support/program_run.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_display.h"
 
@@ -36,9 +37,11 @@ constexpr int BlockMiddleY = BoxTop + 8;
 
 TEST(StripWindow, FailedJobShowsRedBlocksAcrossTheStrip) {
   const std::string xdotool = FindInPath("xdotool");
-  if (xdotool.empty()) GTEST_SKIP() << "xdotool missing";
+  for (const std::string& why : {testsupport::MissingTool("Xvfb", "xvfb"),
+                                 testsupport::MissingTool("xdotool", "xdotool")})
+    if (!why.empty()) GTEST_SKIP() << why;
   testsupport::VirtualDisplay display;
-  if (display.name().empty()) GTEST_SKIP() << "no virtual X server (Xvfb) could start";
+  if (display.name().empty()) GTEST_SKIP() << "no virtual X server could start";
   testsupport::TempDir dir("strip");
 
   RunOptions o;

@@ -1,5 +1,6 @@
 #include "tests/support/table_dump.h"
 
+#include <cstdlib>
 #include <sstream>
 
 #include "tests/support/program_run.h"
@@ -32,6 +33,15 @@ std::vector<std::string> DumpTable(const std::string& path, const std::string& e
   std::istringstream in(run.out);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+std::string MissingDbfReader() {
+  static const std::string missing = [] {
+    const int status = std::system("/usr/bin/python3 -c 'import dbfread' >/dev/null 2>&1");
+    return status == 0 ? std::string()
+                       : std::string("python3-dbfread is not installed (Debian package python3-dbfread)");
+  }();
+  return missing;
 }
 
 }  // namespace testsupport

@@ -13,4 +13,7 @@ namespace testsupport {
 // width and decimals.  Empty when the reader fails.
 std::vector<std::string> DumpTable(const std::string& path, const std::string& encoding = "cp852");
 
+// Empty when the independent reader can run; else what to install.
+std::string MissingDbfReader();
+
 }  // namespace testsupport
