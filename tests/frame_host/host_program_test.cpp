@@ -21,9 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using testsupport::FindInPath;
+using testsupport::FindWindow;
 using testsupport::Process;
 using testsupport::ReadFile;
 using testsupport::RunOptions;
+using testsupport::RunOnDisplay;
+using testsupport::RunProgram;
 using testsupport::TempDir;
 using testsupport::VirtualDisplay;
 
@@ -212,28 +215,28 @@ TEST(HostProgram, SecondCopyRunsAndLeavesTheFirstCopysMarkerAlone) {
 
 TEST(HostProgram, WindowShowsItsCaptionAndEscClosesIt) {
   if (!WINDOW_BUILT) GTEST_SKIP() << "configured with -DWINDOW=OFF: the programs have no window";
-  const std::string xdotool = FindInPath("xdotool");
+  const std::string xvfb = FindInPath("Xvfb"), xdotool = FindInPath("xdotool");
   for (const std::string& why : {testsupport::MissingTool("Xvfb", "xvfb"),
                                  testsupport::MissingTool("xdotool", "xdotool")})
     if (!why.empty()) GTEST_SKIP() << why;
-  VirtualDisplay display;
+  VirtualDisplay display(xvfb);
   if (display.name().empty()) GTEST_SKIP() << "no virtual X server could start";
   Sandbox box;
   RunOptions o = Job(box, "usage", 1, true);
   o.env["DISPLAY"] = display.name();
   Process p(o);
 
-  const std::string id = display.FindWindow("hosta$");
+  const std::string id = FindWindow(xdotool, "hosta$", display.name());
   ASSERT_FALSE(id.empty()) << "no window appeared on " << display.name() << "; the program "
                            << (p.Running() ? "runs" : "ended") << ", its output: " << p.Output(0)
                            << ", its errors: " << p.Errors(0);
-  EXPECT_EQ(display.Tool({xdotool, "getwindowname", id}), std::string(kCaptionUtf8) + "\n");
+  EXPECT_EQ(RunOnDisplay({xdotool, "getwindowname", id}, display.name()), std::string(kCaptionUtf8) + "\n");
   EXPECT_TRUE(p.Running());
   EXPECT_EQ(p.Output(), "");  // the window shows the memo, not the terminal
 
-  display.Tool({xdotool, "windowfocus", id});
+  RunOnDisplay({xdotool, "windowfocus", id}, display.name());
   Pause(0.2);
-  display.Tool({xdotool, "key", "Escape"});
+  RunOnDisplay({xdotool, "key", "Escape"}, display.name());
   ASSERT_TRUE(p.Wait(10000)) << "Esc did not close the window";
   EXPECT_EQ(p.ExitCode(), 0);
   EXPECT_FALSE(fs::exists(box.marker()));

@@ -36,11 +36,11 @@ int BlockMiddleX(int k) { return BoxLeft + 16 * k + 8; }
 constexpr int BlockMiddleY = BoxTop + 8;
 
 TEST(StripWindow, FailedJobShowsRedBlocksAcrossTheStrip) {
-  const std::string xdotool = FindInPath("xdotool");
+  const std::string xvfb = FindInPath("Xvfb"), xdotool = FindInPath("xdotool");
   for (const std::string& why : {testsupport::MissingTool("Xvfb", "xvfb"),
                                  testsupport::MissingTool("xdotool", "xdotool")})
     if (!why.empty()) GTEST_SKIP() << why;
-  testsupport::VirtualDisplay display;
+  testsupport::VirtualDisplay display(xvfb);
   if (display.name().empty()) GTEST_SKIP() << "no virtual X server could start";
   testsupport::TempDir dir("strip");
 
@@ -53,7 +53,7 @@ TEST(StripWindow, FailedJobShowsRedBlocksAcrossTheStrip) {
   Process host(o);
   ASSERT_TRUE(host.Started());
 
-  const std::string id = display.FindWindow("^Sk", 20000);
+  const std::string id = testsupport::FindWindow(xdotool, "^Sk", display.name(), 20);
   ASSERT_FALSE(id.empty()) << "no window appeared";
   const unsigned long window = std::stoul(id);
 
@@ -83,8 +83,8 @@ TEST(StripWindow, FailedJobShowsRedBlocksAcrossTheStrip) {
   EXPECT_EQ(shot.At(BoxLeft + 16 * 27 + 8, BlockMiddleY), gap);  // no 28th
 
   // Hidden and shown again: the expose repaints the end state.
-  display.Tool({xdotool, "windowunmap", "--sync", id});
-  display.Tool({xdotool, "windowmap", "--sync", id});
+  testsupport::RunOnDisplay({xdotool, "windowunmap", "--sync", id}, display.name());
+  testsupport::RunOnDisplay({xdotool, "windowmap", "--sync", id}, display.name());
   shown = false;
   for (int i = 0; i < 50 && !(shown = redStripShown(shot)); ++i) Pause(100);
   EXPECT_TRUE(shown) << "the strip was not painted again";
@@ -92,8 +92,8 @@ TEST(StripWindow, FailedJobShowsRedBlocksAcrossTheStrip) {
 
   // Esc closes it; a key sent before the focus arrived is sent again.
   for (int i = 0; i < 5 && host.Running(); ++i) {
-    display.Tool({xdotool, "windowfocus", "--sync", id});
-    display.Tool({xdotool, "key", "--window", id, "Escape"});
+    testsupport::RunOnDisplay({xdotool, "windowfocus", "--sync", id}, display.name());
+    testsupport::RunOnDisplay({xdotool, "key", "--window", id, "Escape"}, display.name());
     host.Wait(2000);
   }
   ASSERT_TRUE(host.Wait(5000)) << "Esc did not close the window";

@@ -5,55 +5,53 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/support/program_run.h"
-
 namespace testsupport {
 
 namespace {
 
-void PauseMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+RunOptions ServerOptions(const std::string& xvfb) {
+  RunOptions o;
+  o.argv = {xvfb, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"};
+  return o;
+}
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay() {
-  const std::string xvfb = FindInPath("Xvfb");
-  if (xvfb.empty()) return;
-  RunOptions o;
-  o.argv = {xvfb, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"};
-  server_ = std::make_unique<Process>(o);
-  for (int i = 0; i < 1000 && server_->Running(); ++i) {
-    const std::string out = server_->Output(0);
+VirtualDisplay::VirtualDisplay(const std::string& xvfb) : process_(ServerOptions(xvfb)) {
+  for (int i = 0; i < 1000 && process_.Running(); ++i) {
+    const std::string out = process_.Output(0);
     if (out.find('\n') != std::string::npos) {
-      name_ = ":" + out.substr(0, out.find('\n'));
+      display_ = ":" + out.substr(0, out.find('\n'));
       return;
     }
-    PauseMs(10);
+    Pause(0.01);
   }
 }
 
 VirtualDisplay::~VirtualDisplay() {
-  if (!server_) return;
-  server_->Signal(SIGTERM);
-  server_->Wait(5000);
+  process_.Signal(SIGTERM);
+  process_.Wait(5000);
 }
 
-std::string VirtualDisplay::Tool(const std::vector<std::string>& argv) const {
+std::string RunOnDisplay(const std::vector<std::string>& argv, const std::string& display) {
   RunOptions o;
   o.argv = argv;
-  o.env["DISPLAY"] = name_;
+  o.env = {{"DISPLAY", display}};
   o.limitMs = 20000;
   return RunProgram(o).out;
 }
 
-std::string VirtualDisplay::FindWindow(const std::string& namePattern, int waitMs) const {
-  const std::string xdotool = FindInPath("xdotool");
-  if (xdotool.empty() || name_.empty()) return "";
-  for (int waited = 0;; waited += 100) {
-    std::string id = Tool({xdotool, "search", "--name", namePattern});
+std::string FindWindow(const std::string& xdotool, const std::string& name, const std::string& display,
+                       double seconds) {
+  std::string id;
+  for (int i = 0; i < seconds * 10 && id.empty(); ++i) {
+    id = RunOnDisplay({xdotool, "search", "--name", name}, display);
     if (id.find('\n') != std::string::npos) id.resize(id.find('\n'));
-    if (!id.empty() || waited >= waitMs) return id;
-    PauseMs(100);
+    if (id.empty()) Pause(0.1);
   }
+  return id;
 }
 
 }  // namespace testsupport

@@ -1,35 +1,37 @@
 #pragma once
-// A virtual X server for the window tests, and the X tools run on it.
+// A virtual X server for tests that look at the programs' windows, and the
+// X tools run against it.
 
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/program_run.h"
+
 namespace testsupport {
 
-class Process;
-
-// Xvfb on a display it picks itself (tests side by side never race for
-// one); 800 x 600 at 24 bits.  name() is empty when Xvfb is missing or did
-// not start.
+// The server picks a free display itself and names it on its standard
+// output: tests running side by side never race for one.  name() is empty
+// when it could not start.
 class VirtualDisplay {
  public:
-  VirtualDisplay();
+  explicit VirtualDisplay(const std::string& xvfb);
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-  const std::string& name() const { return name_; }
-
-  // Runs a tool (xdotool, ...) on this display to its end; its output.
-  std::string Tool(const std::vector<std::string>& argv) const;
-  // The first window whose name matches the pattern, waiting up to waitMs
-  // for it to appear; empty when none did (or xdotool is missing).
-  std::string FindWindow(const std::string& namePattern, int waitMs = 10000) const;
+  const std::string& name() const { return display_; }
 
  private:
-  std::unique_ptr<Process> server_;
-  std::string name_;
+  Process process_;
+  std::string display_;
 };
+
+// Runs a tool on `display` to its end and returns its standard output.
+std::string RunOnDisplay(const std::vector<std::string>& argv, const std::string& display);
+
+// The id of a window whose name matches the regular expression `name`
+// (xdotool search), waiting up to `seconds` for it; empty when none came.
+std::string FindWindow(const std::string& xdotool, const std::string& name, const std::string& display,
+                       double seconds = 10);
 
 }  // namespace testsupport
