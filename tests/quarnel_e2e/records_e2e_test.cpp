@@ -86,6 +86,39 @@ TEST_F(QuarnelRun, ItemsReadAreWrittenBackRecordByRecord) {
   EXPECT_EQ(written[0], "D01U" + ItemRecord);
 }
 
+TEST_F(QuarnelRun, WriteEndingBelowItsStartSendsTheRequestAlone) {
+  WriteIni();
+  sim.Change([](sim::QuarnelState& state, sim::QuarnelFaults&) { state.records['U'] = {ItemRecord, ItemRecord}; });
+  ASSERT_TRUE(Has(Run({"01", "U0"}).out, "OK."));
+
+  const RunResult run = Run({"01", "U1", "2", "1"});
+  EXPECT_TRUE(Has(run.out, "OK."));
+  ASSERT_FALSE(RequestsFor('U').empty());
+  EXPECT_EQ(RequestsFor('U').back().To(), "0000000000001");
+  EXPECT_TRUE(Written('U').empty());
+}
+
+TEST_F(QuarnelRun, LogoRecordGoesInTwoFrames) {
+  WriteIni();
+  // The record number and eight lines of 18 characters as hex pairs.
+  std::string logo = "1";
+  for (int line = 0; line < 8; ++line)
+    for (int i = 0; i < 18; ++i) logo += "4" + std::string(1, static_cast<char>('1' + line));
+  // Too long for one reply frame: the register sends it in two, each
+  // carrying whole fields.
+  sim.Change([&](sim::QuarnelState& state, sim::QuarnelFaults&) {
+    state.records['G'] = {logo.substr(0, 145), logo.substr(145)};
+  });
+  ASSERT_TRUE(Has(Run({"01", "G0"}).out, "OK."));
+
+  const RunResult run = Run({"01", "G1"});
+  EXPECT_TRUE(Has(run.out, "OK."));
+  const std::vector<std::string> written = Written('G');
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[0], "D01G" + logo.substr(0, 145));
+  EXPECT_EQ(written[1], "D01G" + logo.substr(145));
+}
+
 TEST_F(QuarnelRun, WriteFromBeyondTheTableSendsNoRecord) {
   WriteIni();
   sim.Change([](sim::QuarnelState& state, sim::QuarnelFaults&) { state.records['U'] = {ItemRecord}; });
