@@ -49,12 +49,9 @@ int main() {
   testsupport::TempDir dir("dovremik-bench");
   dir.Write("dovremik.ini", "01=15\n");
   testsupport::RunOptions options;
-  options.directory = dir.Path();
-  options.env["COM1"] = sim.SlavePath();
-  options.dropEnv.push_back("COM*");
   options.limitMs = 600000;
 
-  options.argv = {DOVREMIK_EXE, "01", "P0"};
+  testsupport::HeadlessOnPort(options, DOVREMIK_EXE, {"01", "P0"}, dir.Path(), 1, sim.SlavePath());
   size_t before = sim.Log().size();
   testsupport::RunResult read = testsupport::RunProgram(options);
   std::vector<sim::LoggedPacket> log = sim.Log();
@@ -65,7 +62,7 @@ int main() {
   if (read.out.find("OK.") == std::string::npos) std::printf("read failed:\n%s\n", read.out.c_str());
   Report("read", read, static_cast<size_t>(PluCount), readLine);
 
-  options.argv = {DOVREMIK_EXE, "01", "P1"};
+  testsupport::HeadlessOnPort(options, DOVREMIK_EXE, {"01", "P1"}, dir.Path(), 1, sim.SlavePath());
   before = sim.Log().size();
   testsupport::RunResult write = testsupport::RunProgram(options);
   log = sim.Log();

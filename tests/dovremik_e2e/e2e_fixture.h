@@ -43,17 +43,9 @@ class DovremikRun : public ::testing::Test {
   // change its state between runs through sim.Change.
   RunResult Run(const std::vector<std::string>& args, RunOptions options = {}) {
     sim.Start();
-    options.argv = {DOVREMIK_EXE};
-    options.argv.insert(options.argv.end(), args.begin(), args.end());
-    options.directory = dir.Path();
-    options.env.emplace("COM1", sim.SlavePath());
-    options.dropEnv.push_back("COM*");
+    testsupport::HeadlessOnPort(options, DOVREMIK_EXE, args, dir.Path(), 1, sim.SlavePath());
     RunResult result = testsupport::RunProgram(options);
-    EXPECT_TRUE(result.started) << DOVREMIK_EXE;
-    // A sanitizer build reports on standard error.
-    EXPECT_TRUE(Lacks(result.err, "runtime error"));
-    EXPECT_TRUE(Lacks(result.err, "Sanitizer"));
-    EXPECT_FALSE(result.killed);
+    EXPECT_TRUE(testsupport::EndedCleanly(result)) << DOVREMIK_EXE;
     return result;
   }
 

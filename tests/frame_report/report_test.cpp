@@ -1,50 +1,13 @@
-#include "dbf/dbf.h"
-#include "frame/job_host.h"
-#include "frame/program_profile.h"
-#include "frame/report.h"
-#include "frame/table_context.h"
 #include "tests/support/files.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/frame_job_fixture.h"
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
 
-using Report = std::pair<int, std::string>;
-
-// A running program that keeps its reports, and a directory for the tables.
-class FrameReport : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Reports().clear();
-    program.report = Keep;
-    SetRunningProgram(&program);
-    CurrentRecordNumber = 0;
-    CurrentItemNumber = 0;
-    JobStatus = 0;
-    db4init(&TableContext);
-    TableContext.keep_existing_files = 0;
-  }
-  void TearDown() override {
-    db4close_all(&TableContext);
-    pool4free_all();  // the next db4init forgets the pools without freeing them
-    SetRunningProgram(nullptr);
-  }
-
-  static std::vector<Report>& Reports() {
-    static std::vector<Report> reports;
-    return reports;
-  }
-  static void Keep(int code, const char* text) { Reports().emplace_back(code, text); }
-  std::string Path(const char* name) const { return (dir / name).string(); }
-
-  testsupport::TempDir temp{"reporttest"};
-  std::filesystem::path dir{temp.Path()};
-  ProgramProfile program{};
-};
+using FrameReport = testsupport::FrameJobTest;
 
 }  // namespace
 
@@ -80,7 +43,7 @@ TEST_F(FrameReport, LibraryErrorMessages) {
     }
     EXPECT_EQ(result, c.code);
     EXPECT_EQ(context.error_code, c.code);
-    EXPECT_EQ(Reports(), (std::vector<Report>{{c.code, c.message}}));
+    EXPECT_EQ(Reports(), std::vector<std::string>{std::to_string(c.code) + " " + c.message});
   }
 }
 
@@ -114,7 +77,7 @@ TEST_F(FrameReport, SevereErrorEndsTheJobWithTablesClosed) {
   EXPECT_FALSE(went_on);
   EXPECT_EQ(JobStatus, -930);
   EXPECT_EQ(TableContext.open_tables.count, 0);
-  EXPECT_EQ(Reports(), (std::vector<Report>{{-930, "Neprepokladany parameter: Null Data File Pointer; "}}));
+  EXPECT_EQ(Reports(), std::vector<std::string>{"-930 Neprepokladany parameter: Null Data File Pointer; "});
 
   // The change on the open record reached the file before the close.
   TableContext.error_code = 0;

@@ -1,6 +1,6 @@
 #pragma once
-// A directory, the frame's table context and a running program that keeps
-// its reports, for one test of the text-file exchange.
+// A job on the frame with tables and text files in its directory, for one
+// test of the text-file exchange.
 
 #include <gtest/gtest.h>
 
@@ -10,47 +10,14 @@
 #include <vector>
 
 #include "dbf/dbf.h"
-#include "frame/job_host.h"
-#include "frame/program_profile.h"
-#include "frame/report.h"
 #include "frame/settings.h"
-#include "frame/table_context.h"
 #include "frame/text_file.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/frame_job_fixture.h"
 
-class TextExchange : public ::testing::Test {
+class TextExchange : public testsupport::FrameJobTest {
  protected:
-  void SetUp() override {
-    Reports().clear();
-    program.report = Keep;
-    SetRunningProgram(&program);
-    CurrentRecordNumber = 0;
-    CurrentItemNumber = 0;
-    JobStatus = 0;
-    db4init(&TableContext);
-    TableContext.keep_existing_files = 0;
-  }
-
-  void TearDown() override {
-    db4close_all(&TableContext);
-    pool4free_all();  // the next db4init forgets the pools without freeing them
-    SetRunningProgram(nullptr);
-    JobStatus = 0;
-  }
-
-  // Each report as its code and text: "-60 Otvaranie suboru: ...".
-  static std::vector<std::string>& Reports() {
-    static std::vector<std::string> reports;
-    return reports;
-  }
-  static void Keep(int code, const char* text) { Reports().push_back(std::to_string(code) + " " + text); }
-
-  std::string Path(const std::string& name) const { return (dir / name).string(); }
-
   void Write(const std::string& name, const std::string& bytes) const { temp.Write(name, bytes); }
   std::string Read(const std::string& name) const { return temp.Read(name); }
-
-  static std::string LastReport() { return Reports().empty() ? "" : Reports().back(); }
 
   // A new table of `fields` holding `rows`, each a text per field.
   db4table* MakeTable(const std::string& name, const std::vector<db4field_info>& fields,
@@ -99,8 +66,4 @@ class TextExchange : public ::testing::Test {
     }
     return out;
   }
-
-  testsupport::TempDir temp{"texttest"};
-  std::filesystem::path dir{temp.Path()};
-  ProgramProfile program{};
 };

@@ -33,11 +33,7 @@ class QuarnelRun : public ::testing::Test {
   // `port` on the simulator (and no other port the environment names).
   RunOptions Options(const std::vector<std::string>& args, int port = 1) {
     RunOptions options;
-    options.argv = {QUARNEL_EXE};
-    options.argv.insert(options.argv.end(), args.begin(), args.end());
-    options.directory = dir.Path();
-    options.env.emplace("COM" + std::to_string(port), sim.SlavePath());
-    options.dropEnv.push_back("COM*");
+    testsupport::HeadlessOnPort(options, QUARNEL_EXE, args, dir.Path(), port, sim.SlavePath());
     return options;
   }
 
@@ -49,11 +45,7 @@ class QuarnelRun : public ::testing::Test {
   RunResult Run(const RunOptions& options) {
     sim.Start();
     RunResult result = testsupport::RunProgram(options);
-    EXPECT_TRUE(result.started) << QUARNEL_EXE;
-    // A sanitizer build reports on standard error.
-    EXPECT_TRUE(Lacks(result.err, "runtime error"));
-    EXPECT_TRUE(Lacks(result.err, "Sanitizer"));
-    EXPECT_FALSE(result.killed);
+    EXPECT_TRUE(testsupport::EndedCleanly(result)) << QUARNEL_EXE;
     return result;
   }
 

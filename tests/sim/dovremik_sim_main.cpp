@@ -20,7 +20,6 @@
 #include "tests/sim/dovremik_sim.h"
 #include "tests/sim/dovremik_sim_journal.h"
 #include "tests/sim/dovremik_sim_records.h"
-#include "tests/sim/sim_program.h"
 
 int main(int argc, char** argv) {
   std::string link;
@@ -54,5 +53,5 @@ int main(int argc, char** argv) {
   std::shared_ptr<sim::Journals> journals = sim::ServeJournals(sim.state);
   sim::StockJournals(*journals);
   journals->fault = fault;
-  return ServeUntilStopped(sim, link);
+  return sim::ServeUntilInterrupted(sim, link);
 }

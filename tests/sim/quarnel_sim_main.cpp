@@ -17,7 +17,6 @@
 #include <string>
 
 #include "tests/sim/quarnel_sim.h"
-#include "tests/sim/sim_program.h"
 
 int main(int argc, char** argv) {
   std::string link;
@@ -46,5 +45,5 @@ int main(int argc, char** argv) {
   sim.state.priceDecimals = decimals;
   sim.faults.refuseJob = refuseJob;
   sim.faults.refuseFrameAt = refuseFrameAt;
-  return ServeUntilStopped(sim, link);
+  return sim::ServeUntilInterrupted(sim, link);
 }

@@ -47,6 +47,15 @@ void CloseFd(int& fd) {
 
 }  // namespace
 
+void HeadlessOnPort(RunOptions& options, const std::string& program, const std::vector<std::string>& args,
+                    const std::string& directory, int port, const std::string& device) {
+  options.argv = {program};
+  options.argv.insert(options.argv.end(), args.begin(), args.end());
+  options.directory = directory;
+  options.env.emplace("COM" + std::to_string(port), device);
+  options.dropEnv.push_back("COM*");
+}
+
 std::string FindInPath(const std::string& name) {
   if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
   const char* path = std::getenv("PATH");

@@ -95,6 +95,12 @@ class Process {
 
 RunResult RunProgram(const RunOptions& options);
 
+// Makes `options` a run of `program` with `args` in `directory` whose port
+// `port` is `device` (COM<port>, unless `options` names it already), and no
+// other port that the test's environment names.
+void HeadlessOnPort(RunOptions& options, const std::string& program, const std::vector<std::string>& args,
+                    const std::string& directory, int port, const std::string& device);
+
 // The full path of a program found in PATH; empty when there is none.
 std::string FindInPath(const std::string& name);
 

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_expect.h"
 
 namespace {
 
@@ -75,12 +76,37 @@ TEST(RunProgram, SignalsAtTheirTimes) {
   EXPECT_GE(r.wallSeconds, 0.3);
 }
 
+TEST(RunProgram, HeadlessOnOnePort) {
+  testsupport::TempDir dir("port");
+  setenv("COM5", "/dev/ttyS4", 1);
+  RunOptions o;
+  o.env["COM7"] = "/dev/null";  // named by the test: kept
+  testsupport::HeadlessOnPort(o, "sh", {"-c", "echo \"$COM3 ${COM5-none} $COM7\"; pwd"}, dir.Path(), 3, "/dev/pts/9");
+  EXPECT_EQ(RunProgram(o).out, "/dev/pts/9 none /dev/null\n" + dir.Path() + "\n");
+  unsetenv("COM5");
+}
+
 TEST(RunProgram, MissingProgramDoesNotStart) {
   RunOptions o;
   o.argv = {"/nonexistent/program"};
   EXPECT_FALSE(RunProgram(o).started);
   o.argv = {"no-such-program-in-path"};
   EXPECT_FALSE(RunProgram(o).started);
+}
+
+TEST(RunProgram, EndedCleanlyOnlyWithoutKillOrSanitizerReport) {
+  RunResult r = RunProgram(Shell("echo fine >&2"));
+  EXPECT_TRUE(testsupport::EndedCleanly(r));
+  RunResult never;
+  EXPECT_FALSE(testsupport::EndedCleanly(never));
+  RunResult killed = r;
+  killed.killed = true;
+  EXPECT_FALSE(testsupport::EndedCleanly(killed));
+  for (const char* report : {"x.cpp:3:5: runtime error: signed integer overflow", "==1==ERROR: AddressSanitizer"}) {
+    RunResult reported = r;
+    reported.err = report;
+    EXPECT_FALSE(testsupport::EndedCleanly(reported)) << report;
+  }
 }
 
 TEST(Process, WatchedStepByStep) {

@@ -1,12 +1,15 @@
 #include "tests/support/simulator_base.h"
 
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 namespace sim {
 
@@ -171,6 +174,37 @@ void SimulatorBase::Serve() {
     wire_.push_back({now, true, chunk});
     OnReceived(chunk, now);
   }
+}
+
+int ServeUntilInterrupted(SimulatorBase& sim, const std::string& link) {
+  // Blocked before the serving thread starts, so only sigwait takes them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  if (!sim.Ok()) {
+    std::fprintf(stderr, "no pseudo-terminal\n");
+    return 1;
+  }
+  if (!link.empty()) {
+    unlink(link.c_str());
+    if (symlink(sim.SlavePath().c_str(), link.c_str()) != 0) {
+      std::perror(link.c_str());
+      return 1;
+    }
+  }
+  std::printf("%s\n", sim.SlavePath().c_str());
+  std::fflush(stdout);
+
+  sim.Start();
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  sim.Stop();
+  if (!link.empty()) unlink(link.c_str());
+  return 0;
 }
 
 }  // namespace sim

@@ -106,6 +106,12 @@ class SimulatorBase {
   unsigned timerAtMs_ = 0;
 };
 
+// The main of a simulator program, once its state is set: makes `link`
+// (unless empty) a symbolic link to the slave side, prints the slave's path,
+// serves until SIGINT, SIGTERM or SIGHUP, and removes the link.  Returns the
+// program's exit code.
+int ServeUntilInterrupted(SimulatorBase& sim, const std::string& link);
+
 // The base with the concrete simulator's state and faults, set before Start
 // or changed through Change.
 template <class State, class Faults>
