@@ -58,9 +58,9 @@ const char* const PluHeader = "PLU\tEAN_KOD\tNAZOV\tC_TS\tPER_DPH\tSTATUS\tN_F2\
 // Field texts as the table holds them: names in code page 852 (CODEPAGE's
 // default), EAN codes and flags with their leading zeros.
 TEST_F(TextFileJob, ReadWritesTheTextFileAndWriteSendsItsRecords) {
-  WriteIni("01=15", "TEXTFILE=1\nTEXTDECS=.\n");
+  WriteIni("01=15", "TEXTDECS=.\n");
   StockPlus();
-  RunResult read = Run({"01", "P0"});
+  RunResult read = Run({"01", "P0", "/TEXTFILE=1"});
   EXPECT_TRUE(Has(read.out, "OK."));
   EXPECT_EQ(dir.Read("JOB_P.TXT"), std::string(PluHeader) +
                                        "1\t8580000000017\t\xAC" "aj\t3\t20.00\t130000\t101\t0\t12.34\r\n"
@@ -69,7 +69,7 @@ TEST_F(TextFileJob, ReadWritesTheTextFileAndWriteSendsItsRecords) {
 
   // Without the table the write can only have the text file.
   std::filesystem::remove(dir.File("JOB_P.DBF"));
-  RunResult write = Run({"01", "P1"});
+  RunResult write = Run({"01", "P1", "/TEXTFILE=1"});
   EXPECT_TRUE(Has(write.out, "OK."));
   EXPECT_EQ(ErrorFile(), "");
   EXPECT_TRUE(dir.Exists("JOB_P.TMP"));
