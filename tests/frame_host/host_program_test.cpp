@@ -219,7 +219,7 @@ TEST(HostProgram, WindowShowsItsCaptionAndEscClosesIt) {
   for (const std::string& why : {testsupport::MissingTool("Xvfb", "xvfb"),
                                  testsupport::MissingTool("xdotool", "xdotool")})
     if (!why.empty()) GTEST_SKIP() << why;
-  VirtualDisplay display(xvfb, xdotool);
+  VirtualDisplay display(xvfb);
   if (display.name().empty()) GTEST_SKIP() << "no virtual X server could start";
   Sandbox box;
   RunOptions o = Job(box, "usage", 1, true);

@@ -28,7 +28,7 @@ class QuarnelWindow : public QuarnelRun {
 };
 
 TEST_F(QuarnelWindow, UsageWindowHasItsCaptionAndEscClosesIt) {
-  VirtualDisplay display(xvfb_, xdotool_);
+  VirtualDisplay display(xvfb_);
   if (display.name().empty()) GTEST_SKIP() << "no virtual X server could start";
   RunOptions options = Options({});
   options.env["DISPLAY"] = display.name();
@@ -48,7 +48,7 @@ TEST_F(QuarnelWindow, UsageWindowHasItsCaptionAndEscClosesIt) {
 }
 
 TEST_F(QuarnelWindow, SuccessfulJobClosesItsWindow) {
-  VirtualDisplay display(xvfb_, xdotool_);
+  VirtualDisplay display(xvfb_);
   if (display.name().empty()) GTEST_SKIP() << "no virtual X server could start";
   WriteIni("01=10", "ERREXIT=0\n");
   RunOptions options = Options({"01", "a2"});

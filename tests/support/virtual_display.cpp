@@ -19,7 +19,7 @@ RunOptions ServerOptions(const std::string& xvfb) {
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay(const std::string& xvfb, const std::string& xdotool) : process_(ServerOptions(xvfb)) {
+VirtualDisplay::VirtualDisplay(const std::string& xvfb) : process_(ServerOptions(xvfb)) {
   for (int i = 0; i < 1000 && process_.Running() && display_.empty(); ++i) {
     const std::string out = process_.Output(0);
     if (out.find('\n') != std::string::npos)
@@ -27,7 +27,8 @@ VirtualDisplay::VirtualDisplay(const std::string& xvfb, const std::string& xdoto
     else
       Pause(0.01);
   }
-  if (display_.empty()) return;
+  const std::string xdotool = FindInPath("xdotool");
+  if (display_.empty() || xdotool.empty()) return;
   // A program started before the server answers would find no display and
   // run headless.
   RunOptions probe;

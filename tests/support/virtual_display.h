@@ -15,7 +15,7 @@ namespace testsupport {
 // name() is empty when it could not start.
 class VirtualDisplay {
  public:
-  VirtualDisplay(const std::string& xvfb, const std::string& xdotool);
+  explicit VirtualDisplay(const std::string& xvfb);
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
