@@ -8,7 +8,9 @@
 //   COM1=/dev/pts/5 ./build/quarnel/quarnel 01 P0
 // with the register line 01=10 in QUARNEL.INI.  The register is version 2.0
 // with two price decimals, VAT rates 20 and 10 percent and three
-// departments.  --refuse D:2 refuses the second key frame of job D (each
+// departments, and holds three records of every other job letter (field k
+// of record n holds n * 100 + k); what is written to it is taken and kept
+// apart, and a zeroed report reads empty.  --refuse D:2 refuses the second key frame of job D (each
 // of its four sends), D:0 the request of job D.
 
 #include <cstdio>
@@ -43,6 +45,12 @@ int main(int argc, char** argv) {
   sim::QuarnelSim sim;
   sim.state.version = version;
   sim.state.priceDecimals = decimals;
+  for (char letter = '@'; letter <= 'o'; ++letter) {
+    // The identification's letters are answered from the settings above.
+    if (letter == 'Z' || letter == 'A' || letter == 'K' || letter == 'T') continue;
+    if (sim::RecordFieldWidths(letter, version).empty()) continue;
+    for (int n = 1; n <= 3; ++n) sim.state.records[letter].push_back(sim::StockRecord(letter, n, version));
+  }
   sim.faults.refuseJob = refuseJob;
   sim.faults.refuseFrameAt = refuseFrameAt;
   return sim::ServeUntilInterrupted(sim, link);

@@ -173,7 +173,9 @@ std::string StockRecord(char letter, int n, int version) {
   int k = 0;
   for (const Field& f : FieldsOf(letter, version)) {
     ++k;
-    const long long value = static_cast<long long>(n) * 100 + k;
+    // Sold quantities name the items of job 'U' by their codes.
+    const bool itemCode = k == 1 && (letter == 'X' || letter == 'c' || letter == 'd');
+    const long long value = static_cast<long long>(n) * 100 + (itemCode ? 2 : k);
     if (f.text) {
       std::string text = std::to_string(n) + "-" + std::to_string(k);
       text.resize(static_cast<size_t>(f.chars / 2), ' ');

@@ -20,7 +20,8 @@ int RecordLength(char letter, int version);
 
 // A record that the register holds for a job letter: field k (from 1) of
 // record n holds the number n * 100 + k in its digits (its last digits when
-// the field is narrower), a text field "n-k" blank-filled, in hex.
+// the field is narrower), a text field "n-k" blank-filled, in hex.  The
+// item codes of 'X', 'c' and 'd' are those of the items of 'U' (n * 100 + 2).
 std::string StockRecord(char letter, int n, int version);
 
 // The texts of record ids of the identification, as whole records of their
