@@ -74,6 +74,34 @@ TEST(RegisterChars, Sent) {
   }
 }
 
+// Every national character of the register, in code page 852, with the
+// plain letter sent in its place under a negative CODEPAGE.
+struct National {
+  uint8_t code;
+  uint8_t cp852;
+  char plain;
+};
+constexpr National Nationals[] = {
+    {0x7B, 0xD4, 'd'}, {0x7C, 0x84, 'a'}, {0x7D, 0xD8, 'e'}, {0x7E, 0xEA, 'r'}, {0x80, 0xA1, 'i'},
+    {0x81, 0xA2, 'o'}, {0x82, 0x93, 'o'}, {0x83, 0xA3, 'u'}, {0x84, 0x85, 'u'}, {0x85, 0xEC, 'y'},
+    {0x86, 0x92, 'l'}, {0x87, 0x95, 'L'}, {0x88, 0xE6, 'S'}, {0x89, 0xAC, 'C'}, {0x8A, 0x9B, 'T'},
+    {0x8B, 0xA6, 'Z'}, {0x8C, 0xFC, 'R'}, {0x8D, 0xB5, 'A'}, {0x8E, 0x90, 'E'}, {0x8F, 0x96, 'l'},
+    {0x90, 0xE7, 's'}, {0x91, 0x9F, 'c'}, {0x92, 0x9C, 't'}, {0x93, 0xA7, 'z'}, {0x94, 0xFD, 'r'},
+    {0x95, 0xA0, 'a'}, {0x96, 0x82, 'e'}, {0x97, 0x8E, 'A'}, {0x98, 0xB7, 'E'}, {0x99, 0xD6, 'I'},
+    {0x9A, 0xE0, 'O'}, {0x9B, 0xE2, 'O'}, {0x9C, 0xE9, 'U'}, {0x9D, 0xDE, 'U'}, {0x9E, 0xED, 'Y'},
+    {0x9F, 0xE8, 'R'}, {0xA0, 0x91, 'L'}, {0xA1, 0xD5, 'N'}, {0xA2, 0xD2, 'D'}, {0xA3, 0xE5, 'n'},
+};
+
+TEST(RegisterChars, EveryNationalCharacterBothWaysIn852) {
+  for (const National& n : Nationals) {
+    EXPECT_EQ(DeviceCharToPc(n.code, 852, 20), n.cp852) << std::hex << int{n.code};
+    EXPECT_EQ(PcCharToDevice(n.cp852, 852, 20), n.code) << std::hex << int{n.code};
+    EXPECT_EQ(PcCharToDevice(n.cp852, -852, 20), static_cast<uint8_t>(n.plain)) << std::hex << int{n.code};
+  }
+  // The full block has no plain letter.
+  EXPECT_EQ(PcCharToDevice(0xDB, -852, 20), 0x7F);
+}
+
 TEST(RegisterChars, LettersTheRegisterLacks) {
   const Case cases[] = {
       {852, 20, 0x81, 'u'}, {852, 20, 0xFB, 'u'},  // ü ű
