@@ -57,6 +57,20 @@ TEST_F(TextFileRun, WriteSendsTheTextFileAsTheTable) {
                                                     "D01U" + Items[1]}));
 }
 
+TEST_F(TextFileRun, TableArgumentNamesTheTextFile) {
+  std::filesystem::create_directory(dir.File("data.1"));
+  const std::string table = dir.File("data.1/cennik");
+  ASSERT_TRUE(Has(Run({"01", "U0", "0", "0", table}).out, "OK."));
+  // The text file is named after the table's file, which the table library
+  // names in upper case; the import finds it in any case.
+  EXPECT_TRUE(dir.Exists("data.1/CENNIK.TXT"));
+  EXPECT_FALSE(dir.Exists("JOB_U.TXT"));
+  std::filesystem::remove(dir.File("data.1/CENNIK.DBF"));
+  ASSERT_TRUE(Has(Run({"01", "U1", "0", "0", table}).out, "OK."));
+  EXPECT_TRUE(dir.Exists("data.1/CENNIK.TMP"));
+  EXPECT_EQ(Written('U'), (std::vector<std::string>{"D01U" + Items[0], "D01U" + Items[1]}));
+}
+
 TEST_F(TextFileRun, ExportThatCannotMakeItsFileEndsWithItsError) {
   std::filesystem::create_directory(dir.File("JOB_U.TXT"));
   const RunResult run = Run({"01", "U0"});

@@ -113,6 +113,24 @@ TEST_F(QuarnelRun, ZeroJobSendsTheRequestAloneAndTheReportIsEmptied) {
   EXPECT_TRUE(testsupport::TableRecordBytes(dir.File("REP_A.DBF")).empty());
 }
 
+TEST_F(QuarnelRun, ErrorFrameForARecordEndsTheWriteWithItsNumber) {
+  WriteIni("01=10", "CODEPAGE=1250\n");
+  WriteDbf(dir.File("JOB_U.DBF"), ItemColumns,
+           {{"1", "1", "A", "1", "1.00", "0", "0", "20.0", "1", "0"},
+            {"1", "2", "B", "1", "1.00", "0", "0", "20.0", "1", "0"},
+            {"1", "3", "C", "1", "1.00", "0", "0", "20.0", "1", "0"}});
+  // The register is full when the second item comes.
+  sim.Change([](sim::QuarnelState&, sim::QuarnelFaults& faults) {
+    faults.dataFrameError = 9;
+    faults.dataFrameErrorAt = 2;
+  });
+  const RunResult run = Run({"01", "U1"});
+  EXPECT_TRUE(Has(run.out, Utf8(u8"*E009/R00002: Pokladnica je plná (nie je voľná pamäť pre ďalšie PLU)")));
+  EXPECT_TRUE(Lacks(run.out, "OK."));
+  EXPECT_EQ(ErrorFile(), "E009\r\nPokladnica je pln\xE1 (nie je vo\xBEn\xE1 pam\xE4\x9D pre \xEF" "al\x9Aie PLU)\r\nR2");
+  EXPECT_EQ(Written('U').size(), 1u);
+}
+
 struct RefusedCase {
   std::vector<DbfColumn> columns;
   std::vector<std::vector<std::string>> rows;
