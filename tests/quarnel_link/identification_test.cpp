@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <string>
@@ -9,41 +8,13 @@
 #include "quarnel/identification.h"
 #include "quarnel/job_request.h"
 #include "quarnel/link_state.h"
-#include "quarnel/port_glue.h"
 #include "quarnel/register_state.h"
-#include "tests/sim/quarnel_sim.h"
+#include "tests/quarnel_link/link_fixture.h"
 
 namespace {
 
-void ResetRegisterState() {
-  DeviceVersion = 0;
-  PriceDecimals = 0;
-  for (int i = 0; i < 4; ++i) TaxRates[i] = 0;
-  TaxRates[4] = -1;
-  for (int& f : DepartmentFlags) f = 0;
-  DepartmentFlagsAnd = 0;
-}
-
-class IdentifyTest : public ::testing::Test {
+class IdentifyTest : public SimLinkTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(sim.Ok());
-    LinkState = LinkStateRecord{};
-    FramesReceived = 0;
-    ResetRegisterState();
-    ResetJobRequest();
-    ResetOutput();
-    setenv("COM8", sim.SlavePath().c_str(), 1);
-    ASSERT_EQ(OpenPortForJob(8, 9600), 0);
-    sim.Start();
-  }
-  void TearDown() override {
-    sim.Stop();
-    ClosePort();
-    ResetJobRequest();
-    ResetRegisterState();
-    LinkState = LinkStateRecord{};
-  }
   // The job's request: register 01/02, the job letter and mode.
   void Job(char letter, char mode = '0') {
     std::memcpy(JobRequest + RequestMasterAt, "0102", 4);
@@ -55,8 +26,6 @@ class IdentifyTest : public ::testing::Test {
     for (const auto& r : sim.Requests()) s += r.Job();
     return s;
   }
-
-  sim::QuarnelSim sim;
 };
 
 TEST_F(IdentifyTest, VersionAndDecimalsOnlyForJobP) {

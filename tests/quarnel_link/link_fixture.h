@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "frame/output.h"
+#include "quarnel/job_request.h"
 #include "quarnel/link_state.h"
 #include "quarnel/port_glue.h"
+#include "quarnel/register_state.h"
+#include "tests/sim/quarnel_sim.h"
 #include "tests/quarnel_link/scripted_register.h"
 
 using scripted::Bytes;
@@ -46,4 +49,37 @@ class ScriptedLinkTest : public ::testing::Test {
   }
 
   scripted::ScriptedRegister reg;
+};
+
+inline void ResetRegisterState() {
+  DeviceVersion = 0;
+  PriceDecimals = 0;
+  for (int i = 0; i < 4; ++i) TaxRates[i] = 0;
+  TaxRates[4] = -1;
+  for (int& f : DepartmentFlags) f = 0;
+  DepartmentFlagsAnd = 0;
+}
+
+// The link against the simulated register on port 8, from a fresh state.
+class SimLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sim.Ok());
+    ResetLink();
+    ResetRegisterState();
+    ResetJobRequest();
+    ResetOutput();
+    setenv("COM8", sim.SlavePath().c_str(), 1);
+    ASSERT_EQ(OpenPortForJob(8, 9600), 0);
+    sim.Start();
+  }
+  void TearDown() override {
+    sim.Stop();
+    ClosePort();
+    ResetJobRequest();
+    ResetRegisterState();
+    ResetLink();
+  }
+
+  sim::QuarnelSim sim;
 };

@@ -1,7 +1,6 @@
 // The simulated register's conversation and faults, through the program's
 // own link functions.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <string>
@@ -9,26 +8,12 @@
 #include "quarnel/frame_protocol.h"
 #include "quarnel/job_request.h"
 #include "quarnel/link_state.h"
-#include "quarnel/port_glue.h"
-#include "tests/sim/quarnel_sim.h"
+#include "tests/quarnel_link/link_fixture.h"
 
 namespace {
 
-class SimTest : public ::testing::Test {
+class SimTest : public SimLinkTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(sim.Ok());
-    LinkState = LinkStateRecord{};
-    FramesReceived = 0;
-    setenv("COM6", sim.SlavePath().c_str(), 1);
-    ASSERT_EQ(OpenPortForJob(6, 9600), 0);
-    sim.Start();
-  }
-  void TearDown() override {
-    sim.Stop();
-    ClosePort();
-    LinkState = LinkStateRecord{};
-  }
   // A request for job `letter` in `mode`.
   static std::string Request(char letter, char mode = '0') {
     std::string r = "S000000000000000000000000000000000583017";
@@ -40,8 +25,6 @@ class SimTest : public ::testing::Test {
   void Faults(F f) {
     sim.Change([&](sim::QuarnelState&, sim::QuarnelFaults& x) { f(x); });
   }
-
-  sim::QuarnelSim sim;
 };
 
 TEST_F(SimTest, ReadsOneRecordPerFrameThenEot) {
