@@ -70,7 +70,4 @@ const ProgramProfile kStripProfile = {
 
 }  // namespace
 
-// The font and X libraries under the window keep caches until exit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libX11\nleak:libXft\n"; }
-
 int main(int argc, char** argv) { return RunProgram(argc, argv, kStripProfile, ProgramWindow()); }
