@@ -232,4 +232,51 @@ TEST_F(Build, IndexOutsideTheCountIsRefused) {
   EXPECT_TRUE(list.empty());
 }
 
+// The state digit of STATUS becomes 3 for a named PLU, but only on the
+// rows that send one PLU per packet; department and VAT level come from
+// C_TS and PER_DPH.  STATUS and N_F2 hold 0, so their templates apply.
+TEST_F(Build, StateDigitFollowsTheName) {
+  struct {
+    const char* what;
+    int modelBit;
+    const char* name;
+    size_t at;   // the flag area in the packet's data
+    Bytes area;
+  } cases[] = {
+      // List e and h share 5 bytes after the block number, PLU, EAN and name.
+      {"named, one PLU per packet", 0, "CHLIEB", 2 + 2 + 7 + 18, {0x10, 0x01, 0x01, 0x1F, 0x00}},
+      {"blank name", 0, "      ", 2 + 2 + 7 + 18, {0x10, 0x01, 0x01, 0x1C, 0x00}},
+      // List c, 3 bytes; no block number.
+      {"named, packed records", 7, "CHLIEB", 2 + 7 + 18, {0x00, 0xE1, 0x01}},
+  };
+  double saved[8];
+  std::copy(TaxRates, TaxRates + 8, saved);
+  const double rates[8] = {-1, 20, 10, 0, 0, 0, 0, 0};
+  std::copy(rates, rates + 8, TaxRates);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Register(Bit(c.modelBit));
+    ResetJobRows();
+    JobStatus = 0;
+    db4table* table = Create('P');
+    ASSERT_NE(table, nullptr);
+    tbl4new_record(table, 0);
+    fld4put_long(tbl4field_by_name(table, "PLU"), 1);
+    fld4put_text(tbl4field_by_name(table, "NAZOV"), c.name);
+    fld4put_long(tbl4field_by_name(table, "C_TS"), 2);
+    fld4put_double(tbl4field_by_name(table, "PER_DPH"), 20);
+    fld4put_long(tbl4field_by_name(table, "STATUS"), 0);
+    fld4put_long(tbl4field_by_name(table, "N_F2"), 0);
+    fld4put_double(tbl4field_by_name(table, "PC_S_DPH"), 1);
+    ASSERT_EQ(tbl4write_new_record(table), 0);
+    ASSERT_EQ(tbl4read_record(table, 1), 0);
+    JobParams.JobMode = '1';
+    std::memset(PacketBuffer.data, 0, 64);
+    ASSERT_EQ(BuildDeviceRecord(table, *FindJob('P'), 0, nullptr), 1) << JobStatus;
+    EXPECT_EQ(Bytes(PacketBuffer.data + c.at, PacketBuffer.data + c.at + c.area.size()), c.area);
+    tbl4close(table);
+  }
+  std::copy(saved, saved + 8, TaxRates);
+}
+
 }  // namespace

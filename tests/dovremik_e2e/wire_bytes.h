@@ -2,6 +2,7 @@
 // Register record bytes for the expectations of the job tests.
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -13,6 +14,13 @@ namespace e2e {
 inline sim::Bytes Le(uint32_t v, int n) {
   sim::Bytes b;
   for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  return b;
+}
+
+// A double as the register keeps it.
+inline sim::Bytes Real(double v) {
+  sim::Bytes b(sizeof v);
+  std::memcpy(b.data(), &v, sizeof v);
   return b;
 }
 

@@ -133,6 +133,35 @@ TEST_F(WriteJob, SlotTableWithoutEveryEntryIsMergedWithTheRegisters) {
   EXPECT_EQ(Written(0x02)[0], expected);
 }
 
+// A table that holds every clerk is sent as it stands, unless the register
+// has more clerks than the 80 indexes a write job keeps track of: then the
+// register's records are read first.
+TEST_F(WriteJob, EveryIndexIsKnownOnlyUpToEighty) {
+  for (int count : {80, 81}) {
+    SCOPED_TRACE(count);
+    std::vector<std::string> names;
+    std::vector<std::vector<std::string>> rows;
+    for (int n = 1; n <= count; ++n) {
+      names.push_back("Pokl " + std::to_string(n));
+      rows.push_back({std::to_string(n), names.back()});
+    }
+    WriteDbf(dir.File("JOB_C.DBF"), {{"NU", 'N', 2, 0}, {"C_CLERK", 'C', 10, 0}}, rows);
+    sim.Change([&](sim::RegisterState& state, sim::Faults&) {
+      state.identity.clerks = static_cast<uint16_t>(count);
+      state.written.clear();
+      sim::ServeRecords(state, 0x02, Clerks(names), 10, false);
+    });
+    const size_t before = sim.Commands().size();
+    ASSERT_TRUE(Has(Run({"01", "C1"}).out, "OK."));
+    const std::vector<sim::Command> commands = sim.Commands();
+    std::vector<int> codes;
+    for (size_t i = before; i < commands.size(); ++i) codes.push_back(commands[i].code);
+    EXPECT_EQ(codes, count == 80 ? (std::vector<int>{0xFF, 0x02}) : (std::vector<int>{0xFF, 0x82, 0x02}));
+    EXPECT_EQ(commands.back().p1, 0);
+    EXPECT_EQ(commands.back().p2, count);
+  }
+}
+
 TEST_F(WriteJob, MergeReadShortOfTheCountWritesNothing) {
   WriteDbf(dir.File("JOB_C.DBF"), {{"NU", 'N', 2, 0}, {"C_CLERK", 'C', 10, 0}}, {{"3", "Novy"}});
   sim.state.readReplies[0x82] = {Cat({Text("A", 10), Text("B", 10), Text("C", 10)})};
@@ -168,6 +197,31 @@ TEST_F(WriteJob, SaleSendsEachLineAndClosesTheReceipt) {
   Bytes closing = milk;
   closing.back() = 3;
   EXPECT_EQ(Written(0x12), (std::vector<Bytes>{bread, milk, closing}));
+}
+
+// Unit bytes from 0x80 up are sent as 0x80; a zero-quantity line of
+// department 4 is a signed amount whose first byte is its sign; without
+// KEYTOTAL the closing record carries 4.
+TEST_F(WriteJob, SaleUnitsSignedAmountsAndThePlainClosing) {
+  WriteDbf(dir.File("JOB_F.DBF"), SaleColumns,
+           {{"Chlieb", "200", "1", "20.00", "1.250", "1.000", "5", "0"},
+            {"Mlieko", "129", "1", "20.00", "1.250", "1.000", "5", "0"},
+            {"Voda", "128", "1", "20.00", "1.250", "1.000", "5", "0"},
+            {"Vklad", "0", "4", "20.00", "-10.000", "0", "0", "0"},
+            {"Vyber", "0", "4", "20.00", "10.000", "0", "0", "0"}});
+  RunResult r = Run({"01", "F1", "/KEYTOTAL=0"});
+  EXPECT_TRUE(Has(r.out, "OK."));
+  auto item = [](const std::string& name, uint8_t unit) {
+    return Cat({Text(name, 18, ' '), Bytes{unit, 1, 1}, Le(125, 4), Le(1000, 4), Le(5, 2), Bytes{1}});
+  };
+  // Sign, amount, name, then what the item conversion left: the price's
+  // upper bytes, quantity 0, PLU 0.
+  Bytes in = Cat({Bytes{1}, Le(0xFFFFFC18, 4), Text("Vklad", 18, ' '), Bytes{0xFF, 0xFF}, Bytes(6, 0), Bytes{14}});
+  Bytes out = Cat({Bytes{0}, Le(1000, 4), Text("Vyber", 18, ' '), Bytes(8, 0), Bytes{14}});
+  Bytes closing = out;
+  closing.back() = 4;
+  EXPECT_EQ(Written(0x12), (std::vector<Bytes>{item("Chlieb", 0x80), item("Mlieko", 0x80), item("Voda", 0x7F),
+                                               in, out, closing}));
 }
 
 TEST_F(WriteJob, PaymentEndsTheReceiptWithoutClosingRecord) {

@@ -34,6 +34,32 @@ TEST_F(LinkTest, ModelCodesAreOfferedInTableOrderUntilOneIsAccepted) {
   EXPECT_STREQ(RegisterInfo.RegisterName, "roze2000T-F");
 }
 
+// Each model code offered goes after a ping of its own.  The current row
+// has three ping attempts in all; a later row only one, so a lost ping there
+// ends the probing.
+TEST_F(LinkTest, EachLaterModelRowHasOnePingAttempt) {
+  sim.state.acceptedModels = {0x02};
+  ASSERT_TRUE(QueryRegisterInfo()) << JobStatus;
+  std::string order;
+  for (const sim::LoggedPacket& p : sim.Log()) {
+    if (p.type == PacketPing) order += 'p';
+    if (p.type == PacketCommand) order += 'c';
+  }
+  // Row 0 three times, row 1, row 2 accepted, then the data's ping.
+  EXPECT_EQ(order.substr(0, 11), "pcpcpcpcpcp");
+  EXPECT_EQ(OfferedModels(), (std::vector<uint8_t>{0x00, 0x00, 0x00, 0x01, 0x02}));
+}
+
+TEST_F(LinkTest, LostPingOnALaterModelRowEndsTheProbing) {
+  SetCurrentModelCode(0x4D);  // row 34
+  sim.state.acceptedModels = {0x4F};
+  sim.faults.pingsBeforeSilence = 3;  // the current row's three
+  sim.faults.silentPings = 1;
+  EXPECT_EQ(ConnectRegister(IdentifyPacket), 201);
+  EXPECT_EQ(sim.LogOfType(PacketPing).size(), 4u);
+  EXPECT_EQ(OfferedModels(), (std::vector<uint8_t>{0x4D, 0x4D, 0x4D}));
+}
+
 TEST_F(LinkTest, ProbingStartsFromTheCurrentModel) {
   SetCurrentModelCode(0x4D);  // row 34
   sim.state.acceptedModels = {0x4F};

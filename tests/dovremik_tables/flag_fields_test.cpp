@@ -133,6 +133,50 @@ TEST_F(FlagFieldsTest, DigitsPackAndUnpack) {
   }
 }
 
+// The older models' digit lists, each group given a value of its own so
+// that two groups trading columns or bits change the text or the bytes.
+// Two patterns for the lists with three one-bit groups.
+TEST_F(FlagFieldsTest, OlderModelsDigitsStandAtTheirColumns) {
+  struct {
+    const char* list;
+    char letter;
+    int key, modelBit;
+    Area area;
+    const char* digits;
+  } cases[] = {
+      // VAT 5, 1, 0, 2, department 7
+      {"a", 'D', 1, 0, {0x55, 0x06, 0, 0, 0}, "51027"},
+      // VAT 3, department 6, 1, 0, state 2, 8
+      {"c", 'P', 1, 7, {0x01, 0xF5, 0x03, 0, 0}, "361028"},
+      // VAT 5, department 4, 1, 0, state 2
+      {"d", 'P', 1, 8, {0x01, 0x13, 0x05, 0, 0}, "54102"},
+      // VAT 2, department 12, 1, 0, state 3
+      {"e", 'P', 1, 0, {0x01, 0x0B, 0x02, 0x03, 0}, "212103"},
+      // 13, 6, 1, 3
+      {"h", 'P', 2, 0, {0xB0, 0, 0xD0, 0x08, 0}, "13613"},
+      // 11, 7, 1, 0, 0, 4
+      {"i", 'P', 2, 9, {0xC4, 0x60, 0xB0, 0, 0}, "1171004"},
+      {"i", 'P', 2, 9, {0xC8, 0x60, 0xB0, 0, 0}, "1170104"},
+      // 14, 2, 1, 0, 0, 5
+      {"k", 'P', 2, 1, {0x24, 0, 0xE0, 0x10, 0}, "1421005"},
+      {"k", 'P', 2, 1, {0x28, 0, 0xE0, 0x10, 0}, "1420105"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("list ") + c.list + " " + c.digits);
+    JobStatus = 0;
+    const RegisterInfoRecord info = TestRegister(c.modelBit);
+    Area area = c.area;
+    std::string digits;
+    ConvertFlagField(info, c.letter, 'R', c.key, 0, area.data(), &digits);
+    EXPECT_EQ(digits, c.digits);
+    Area written{};
+    std::string text = c.digits;
+    ConvertFlagField(info, c.letter, 'W', c.key, 0, written.data(), &text);
+    EXPECT_EQ(JobStatus, 0);
+    EXPECT_EQ(written, c.area);
+  }
+}
+
 TEST_F(FlagFieldsTest, VatLevelOfTheLevelCountReadsAsZero) {
   RegisterInfoRecord info = TestRegister(7);  // list c: VAT level in bits 16-18
   struct { uint8_t packed; int level; } cases[] = {{4, 0}, {3, 3}, {0, 0}, {6, 6}};

@@ -162,7 +162,9 @@ void DovremikSim::OnPacket(uint8_t type, const Bytes& data, bool sumOk) {
   }
   switch (type) {
     case 0:  // ping
-      if (faults.silentPings != 0) {
+      if (faults.pingsBeforeSilence > 0) {
+        --faults.pingsBeforeSilence;
+      } else if (faults.silentPings != 0) {
         if (faults.silentPings > 0) --faults.silentPings;
         return;
       }

@@ -91,6 +91,7 @@ struct RegisterState {
 // Faults of the line and of the register.
 struct Faults : LineFaults {
   int silentPings = 0;          // pings left unanswered; -1 for every ping
+  int pingsBeforeSilence = 0;   // pings answered before silentPings begin
   int nakCommands = 0;          // commands answered with NAK
   int badSums = 0;              // data packets sent with a wrong sum
 };
