@@ -1,4 +1,3 @@
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -39,53 +38,15 @@ class SettingsFileTest : public ::testing::Test {
   std::string savedExeIni_;
 };
 
-struct IniCase {
-  const char* what;
-  const char* before;
-  int code;
-  const char* after;
-};
-
-const IniCase IniCases[] = {
-    {"section added at the end", "01=15\n", 75, "01=15\n[Setup]\n0=75\n"},
-    {"last line without its line end", "01=15", 75, "01=15\n[Setup]\n0=75\n"},
-    {"entry replaced in place, line ends kept",
-     "01=15\r\n[Setup]\r\nfoo=1\r\n0=12\r\n[Other]\r\n0=3\r\n", 75,
-     "01=15\r\n[Setup]\r\nfoo=1\r\n0=75\r\n[Other]\r\n0=3\r\n"},
-    {"entry added after the section's last line", "[Setup]\nA=1\n\n[Next]\nB=2\n", 7,
-     "[Setup]\nA=1\n0=7\n\n[Next]\nB=2\n"},
-    {"section and key found whatever their case and blanks", "[ setup ]\r\n 0 = 12 \r\n", 0,
-     "[ setup ]\r\n0=0\r\n"},
-    {"a comment is no entry", "[Setup]\n;0=75\n", 75, "[Setup]\n;0=75\n0=75\n"},
-    {"the key of another section does not count", "[Other]\n0=75\n", 75,
-     "[Other]\n0=75\n[Setup]\n0=75\n"},
-    {"same value: nothing changes", "; mine\n[Setup]\n0 = 75\n", 75, "; mine\n[Setup]\n0 = 75\n"},
-};
-
-class IniEditTest : public SettingsFileTest, public ::testing::WithParamInterface<IniCase> {};
-
-TEST_P(IniEditTest, EditsOnlyTheSetupEntry) {
-  const IniCase& c = GetParam();
-  WriteFile("dovremik.ini", c.before);
-  StoreModelType(c.code);
-  EXPECT_EQ(ReadFile("dovremik.ini"), c.after);
-  EXPECT_EQ(JobStatus, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, IniEditTest, ::testing::ValuesIn(IniCases));
-
-TEST_F(SettingsFileTest, FileIsNotRewrittenWhenTheValueIsThere) {
-  WriteFile("dovremik.ini", "[Setup]\n0=75\n");
-  struct stat before {};
-  ASSERT_EQ(stat("dovremik.ini", &before), 0);
+// The edit itself is the frame's (its suite checks it); here: which file
+// and key the first program's model code goes to.
+TEST_F(SettingsFileTest, CodeGoesUnderSetupInTheCurrentDirectorysFile) {
+  WriteFile("dovremik.ini", "01=15\n");
+  WriteFile(dir_ / "exe" / "dovremik.ini", "01=16\n");
   StoreModelType(75);
-  struct stat after {};
-  ASSERT_EQ(stat("dovremik.ini", &after), 0);
-  EXPECT_EQ(before.st_ino, after.st_ino);
-  StoreModelType(76);
-  ASSERT_EQ(stat("dovremik.ini", &after), 0);
-  EXPECT_NE(before.st_ino, after.st_ino);
-  EXPECT_EQ(ReadFile("dovremik.ini"), "[Setup]\n0=76\n");
+  EXPECT_EQ(ReadFile("dovremik.ini"), "01=15\n[Setup]\n0=75\n");
+  EXPECT_EQ(ReadFile(dir_ / "exe" / "dovremik.ini"), "01=16\n");
+  EXPECT_EQ(JobStatus, 0);
 }
 
 TEST_F(SettingsFileTest, FileFoundInTheProgramDirectoryOrByAnotherCase) {

@@ -20,14 +20,22 @@ RunOptions ServerOptions(const std::string& xvfb) {
 }  // namespace
 
 VirtualDisplay::VirtualDisplay(const std::string& xvfb) : process_(ServerOptions(xvfb)) {
-  for (int i = 0; i < 1000 && process_.Running(); ++i) {
+  for (int i = 0; i < 1000 && process_.Running() && display_.empty(); ++i) {
     const std::string out = process_.Output(0);
-    if (out.find('\n') != std::string::npos) {
+    if (out.find('\n') != std::string::npos)
       display_ = ":" + out.substr(0, out.find('\n'));
-      return;
-    }
-    Pause(0.01);
+    else
+      Pause(0.01);
   }
+  const std::string xdotool = FindInPath("xdotool");
+  if (display_.empty() || xdotool.empty()) return;
+  // A program started before the server answers would find no display and
+  // run headless.
+  RunOptions probe;
+  probe.argv = {xdotool, "getdisplaygeometry"};
+  probe.env = {{"DISPLAY", display_}};
+  probe.limitMs = 5000;
+  for (int i = 0; i < 100 && process_.Running() && RunProgram(probe).exitCode != 0; ++i) Pause(0.1);
 }
 
 VirtualDisplay::~VirtualDisplay() {

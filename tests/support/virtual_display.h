@@ -10,8 +10,9 @@
 namespace testsupport {
 
 // The server picks a free display itself and names it on its standard
-// output: tests running side by side never race for one.  name() is empty
-// when it could not start.
+// output: tests running side by side never race for one.  The constructor
+// waits (up to 10 s) until a client (xdotool) gets an answer from it.
+// name() is empty when it could not start.
 class VirtualDisplay {
  public:
   explicit VirtualDisplay(const std::string& xvfb);
