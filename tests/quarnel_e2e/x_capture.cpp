@@ -1,4 +1,4 @@
-#include "tests/quarnel_strip/x_capture.h"
+#include "tests/quarnel_e2e/x_capture.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
