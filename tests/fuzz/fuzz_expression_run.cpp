@@ -6,12 +6,11 @@
 // length and a double by its 8 bytes.
 #include "dbf/dbf.h"
 #include "frame/report.h"
+#include "tests/support/temp_dir.h"
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -20,24 +19,14 @@ const db4field_info fields[] = {{"NAME", 'C', 10, 0}, {"AMOUNT", 'N', 8, 2}, {"B
                                 {"PAID", 'L', 1, 0},  {"RATE", 'F', 6, 3},   {"SHORT", 'C', 3, 0},
                                 {nullptr, 0, 0, 0}};
 
-// A directory of this run's own, removed when the fuzzer exits.
-struct WorkDir {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("fuzz_expression_run_" + std::to_string(getpid()));
-  WorkDir() { std::filesystem::create_directories(dir); }
-  ~WorkDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
-};
-
 struct Fixture {
-  WorkDir work;
+  // A directory of this run's own, removed when the fuzzer exits.
+  testsupport::TempDir work{"fuzz_expression_run"};
   db4context context{};
   db4table* table = nullptr;
   Fixture() {
     db4init(&context);
-    table = tbl4create(&context, (work.dir / "E").c_str(), fields, nullptr);
+    table = tbl4create(&context, work.File("E").c_str(), fields, nullptr);
     if (table) {
       tbl4blank_record(table);
       tbl4append_full(table);

@@ -12,6 +12,7 @@
 
 #include "dovremik/settings_table.h"
 #include "frame/settings.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -53,12 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start = nul + 1;
   }
   if (pieces.size() > 10) pieces.resize(10);
-  {
-    std::FILE* file = std::fopen(Dir().File("dovremik.ini").c_str(), "wb");
-    if (!file) std::abort();
-    std::fwrite(pieces[0].data(), 1, pieces[0].size(), file);
-    std::fclose(file);
-  }
+  if (!testsupport::WriteFile(Dir().File("dovremik.ini"), pieces[0])) std::abort();
   std::vector<std::string> args{"dovremik"};
   args.insert(args.end(), pieces.begin() + 1, pieces.end());
   std::vector<char*> argv;
