@@ -105,6 +105,9 @@ uint8_t ReadRecords(db4table* table, char letter, int& result) {
     EndOnLibraryError();
     if (stored > 0) break;
   }
+  // Only a list that the register ended itself is whole: after a link
+  // failure or an abort nothing is rescaled or exported.
+  if (answer != EOT) return answer;
   if (DeviceVersion >= 20 && NeedsRescale(letter) && JobRecords.rescaleQuantities &&
       tbl4record_count(table) != 0) {
     result = JobRecords.rescaleQuantities(table, FrameBuffer, letter, DepartmentFlagsAnd);

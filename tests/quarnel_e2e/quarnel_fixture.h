@@ -66,6 +66,19 @@ class QuarnelRun : public ::testing::Test {
 
   std::string ErrorFile() const { return dir.Read("QUARNEL.ERR"); }
 
+  // The bytes the program sent from the `from`-th on (count them with
+  // sim.Received().size() before a run).
+  sim::Bytes ProgramBytesFrom(size_t from) const {
+    const sim::Bytes all = sim.Received();
+    return from < all.size() ? sim::Bytes(all.begin() + static_cast<long>(from), all.end()) : sim::Bytes{};
+  }
+
+  // A frame as the program sends it: STX, the text, the end byte and the
+  // XOR of the text and the end byte.
+  static sim::Bytes ProgramFrame(const std::string& text, uint8_t end = 0x03) {
+    return sim::RegisterFrame("", text, end);
+  }
+
   testsupport::TempDir dir{"quarnel-e2e"};
   sim::QuarnelSim sim;
 };

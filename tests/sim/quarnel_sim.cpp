@@ -1,7 +1,7 @@
 #include "tests/sim/quarnel_sim.h"
 
-#include <cmath>
-#include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 namespace sim {
 
@@ -17,34 +17,16 @@ constexpr size_t OverlongPayload = 300;
 // The program sends a refused frame this often before it gives up.
 constexpr int ProgramFrameSends = 4;
 
-// Two digits of a number 0 to 99.
-std::string TwoDigits(int n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d", n % 100);
-  return text;
+// A code of the request's od or do field: digits, right-aligned behind
+// '0' characters or blanks.
+long long CodeOf(const std::string& field) { return std::strtoll(field.c_str(), nullptr, 10); }
+
+// The item code of a 'U' record: its characters 1 to 13.
+long long ItemCode(const std::string& record) {
+  return record.size() > 1 ? CodeOf(record.substr(1, 13)) : -1;
 }
 
 }  // namespace
-
-std::string VersionRecord(int version) { return "POKLADNICA" + TwoDigits(version) + "      "; }
-
-std::string DecimalsRecord(int priceDecimals) {
-  return std::string(25, ' ') + static_cast<char>('0' + (priceDecimals & 3)) + "  ";
-}
-
-std::string VatRecord(int level, double percent) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%05d", static_cast<int>(std::lround(percent * 1000)) % 100000);
-  return TwoDigits(level) + digits + " ";
-}
-
-std::string DepartmentRecord(int department, int flag) {
-  std::string name = TwoDigits(department) + "ODDELENIE " + TwoDigits(department);
-  name.resize(43, ' ');
-  return name + static_cast<char>('0' + flag) + " ";
-}
-
-std::string ErrorRecord(int number) { return "ER" + TwoDigits(number); }
 
 Bytes RegisterFrame(const std::string& header, const std::string& payload, uint8_t end) {
   Bytes b{STX};
@@ -219,11 +201,12 @@ void QuarnelSim::OnRequest(const std::string& text) {
     return;
   }
   if (request_.Mode() == '0') {
-    out_ = ReplyRecords(request_.Job());
+    out_ = ReplyFrames(request_);
     next_ = 0;
     withheld_ = false;
     phase_ = Phase::ReplyReady;
   } else {
+    if (request_.Mode() == '2' && request_.Job() >= 'a') state.records.erase(request_.Job());
     phase_ = Phase::Writing;
   }
   SendByte(ACK);
@@ -247,8 +230,30 @@ void QuarnelSim::AnnounceError(int number) {
   SendByte(ErrorFollows);
 }
 
-std::vector<std::string> QuarnelSim::ReplyRecords(char job) const {
-  if (auto r = state.records.find(job); r != state.records.end()) return r->second;
+std::vector<std::string> QuarnelSim::ReplyFrames(const QuarnelRequest& request) const {
+  std::vector<std::string> frames;
+  const auto spread = state.fieldsPerFrame.find(request.Job());
+  const int fieldsPerFrame = spread != state.fieldsPerFrame.end() ? spread->second : 0;
+  for (const std::string& record : ReplyRecords(request)) {
+    for (std::string& piece : RecordFrames(record, request.Job(), state.version, fieldsPerFrame))
+      frames.push_back(std::move(piece));
+  }
+  return frames;
+}
+
+std::vector<std::string> QuarnelSim::ReplyRecords(const QuarnelRequest& request) const {
+  const char job = request.Job();
+  if (auto r = state.records.find(job); r != state.records.end()) {
+    const long long to = CodeOf(request.To());
+    if (job != 'U' || to == 0) return r->second;
+    const long long from = CodeOf(request.From());
+    std::vector<std::string> run;
+    for (const std::string& record : r->second) {
+      const long long code = ItemCode(record);
+      if (code >= from && code <= to) run.push_back(record);
+    }
+    return run;
+  }
   std::vector<std::string> out;
   switch (job) {
     case 'Z':
@@ -263,7 +268,7 @@ std::vector<std::string> QuarnelSim::ReplyRecords(char job) const {
       break;
     case 'T':
       for (size_t i = 0; i < state.departmentFlags.size(); ++i)
-        out.push_back(DepartmentRecord(static_cast<int>(i + 1), state.departmentFlags[i]));
+        out.push_back(DepartmentRecord(static_cast<int>(i + 1), state.departmentFlags[i], state.version));
       break;
     default:
       break;

@@ -3,18 +3,24 @@
 // on the master side of a pseudo-terminal.
 //
 // The register holds fixed-width record texts per job letter and sends one
-// record per frame when a read request asks for that letter.  The letters of
-// the identification ('Z' version, 'A' price decimals, 'K' VAT rates, 'T'
+// record per frame when a read request asks for that letter; a record too
+// long for one frame, or every record when the scenario asks for it, is
+// spread over frames that carry whole fields.  A read of 'U' whose request
+// names a last code sends only the items whose codes lie from its first to
+// its last (the runs of the quantity rescaling).  The letters of the
+// identification ('Z' version, 'A' price decimals, 'K' VAT rates, 'T'
 // department flags) are built from the scripted state unless records of
 // their own are set.  Frames written to it (write jobs, key frames of job
 // 'D') are kept per job letter of their request; a request or a written
-// frame of a chosen letter can be refused.
+// frame of a chosen letter can be refused.  A zero request of a report
+// letter empties that report.
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/sim/quarnel_sim_records.h"
 #include "tests/support/simulator_base.h"
 
 namespace sim {
@@ -37,8 +43,11 @@ struct QuarnelState {
   int priceDecimals = 2;            // 0 to 3
   std::vector<double> vatRates = {20.0, 10.0};  // percent, 0 to 4 of them
   std::vector<int> departmentFlags = {3, 3, 2};  // 2 or 3, one frame each
-  // Job letter -> record texts, one per reply frame.
+  // Job letter -> record texts, one per reply frame unless spread.
   std::map<char, std::vector<std::string>> records;
+  // Job letter -> reply records of that letter are cut after every this
+  // many fields (none: whole records, cut only where a frame is full).
+  std::map<char, int> fieldsPerFrame;
   // Job letter -> texts of the frames written to the register (without
   // STX, end byte and check), in order.
   std::map<char, std::vector<std::string>> written;
@@ -65,14 +74,6 @@ struct QuarnelFaults : LineFaults {
   int refuseFrameAt = 0;     // ...0: the request itself, n: the n-th written frame
 };
 
-// Record texts of the identification, as the register builds them.
-std::string VersionRecord(int version);
-std::string DecimalsRecord(int priceDecimals);
-std::string VatRecord(int level, double percent);
-std::string DepartmentRecord(int department, int flag);
-// Payload of an error frame for its number.
-std::string ErrorRecord(int number);
-
 // A frame as the register sends it: STX, the 4-character header, the
 // payload, end, and the check byte that makes the XOR after STX 0.
 Bytes RegisterFrame(const std::string& header, const std::string& payload, uint8_t end = 0x03);
@@ -97,7 +98,8 @@ class QuarnelSim : public Simulator<QuarnelState, QuarnelFaults> {
   void AnnounceError(int number);
   void SendNextFrame(bool again);
   void SendByte(uint8_t b);
-  std::vector<std::string> ReplyRecords(char job) const;
+  std::vector<std::string> ReplyRecords(const QuarnelRequest& request) const;
+  std::vector<std::string> ReplyFrames(const QuarnelRequest& request) const;
 
   Phase phase_ = Phase::Idle;
   QuarnelRequest request_;

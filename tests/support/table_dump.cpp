@@ -1,8 +1,10 @@
 #include "tests/support/table_dump.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 
+#include "tests/support/files.h"
 #include "tests/support/program_run.h"
 
 namespace testsupport {
@@ -42,6 +44,20 @@ std::string MissingDbfReader() {
                        : std::string("python3-dbfread is not installed (Debian package python3-dbfread)");
   }();
   return missing;
+}
+
+std::vector<std::string> TableRecordBytes(const std::string& path) {
+  const std::string file = ReadFile(path);
+  if (file.size() < 32) return {};
+  auto word = [&](size_t at) { return static_cast<size_t>(static_cast<uint8_t>(file[at])) |
+                                      static_cast<size_t>(static_cast<uint8_t>(file[at + 1])) << 8; };
+  const size_t count = word(4) | word(6) << 16;
+  const size_t headerLength = word(8);
+  const size_t recordLength = word(10);
+  if (recordLength == 0 || headerLength + count * recordLength > file.size()) return {};
+  std::vector<std::string> records;
+  for (size_t i = 0; i < count; ++i) records.push_back(file.substr(headerLength + i * recordLength, recordLength));
+  return records;
 }
 
 }  // namespace testsupport

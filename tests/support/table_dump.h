@@ -16,4 +16,8 @@ std::vector<std::string> DumpTable(const std::string& path, const std::string& e
 // Empty when the independent reader can run; else what to install.
 std::string MissingDbfReader();
 
+// The records of a table file byte for byte as stored, each with its
+// deletion flag first; empty when the file is no table.
+std::vector<std::string> TableRecordBytes(const std::string& path);
+
 }  // namespace testsupport
