@@ -282,5 +282,7 @@ std::unique_ptr<FrontEnd> CreateWindowFrontEnd(const FormDescription& form, Form
 }  // namespace platform
 
 // The font and X libraries under the window keep caches until exit; a leak
-// check of a program with a window reports only the program's own leaks.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libX11\nleak:libXft\n"; }
+// check of a program with a window (sanitizer builds) counts only its own.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\nleak:libX11\nleak:libXft\n";
+}
