@@ -280,3 +280,9 @@ std::unique_ptr<FrontEnd> CreateWindowFrontEnd(const FormDescription& form, Form
 }
 
 }  // namespace platform
+
+// The font and X libraries under the window keep caches until exit; a leak
+// check of a program with a window (sanitizer builds) counts only its own.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\nleak:libX11\nleak:libXft\n";
+}

@@ -76,10 +76,6 @@ const ProgramProfile kHostProfile = {
 
 }  // namespace
 
-// The font and X libraries under the window keep caches until exit; only
-// the program's own leaks matter.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libX11\nleak:libXft\n"; }
-
 int main(int argc, char** argv) {
   if (const char* e = std::getenv("HOST_ERREXIT")) hostSettings[0].value = std::atoi(e);
   return RunProgram(argc, argv, kHostProfile, ProgramWindow());
