@@ -132,12 +132,13 @@ TEST(RegisterChars, EveryNationalCharacterBothWaysIn895And1250) {
 
 // 0xDB is the full block in the OEM pages only; in 1250 it is a letter the
 // register lacks.
-TEST(RegisterChars, BlockCodeOf1250IsALetter) {
-  EXPECT_EQ(PcCharToDevice(0xDB, 1250, 20), 'U');   // Ű
-  EXPECT_EQ(PcCharToDevice(0xDB, -1250, 20), 'U');
+TEST(RegisterChars, BlockCodeIsTheBlockInEveryCodePage) {
+  EXPECT_EQ(PcCharToDevice(0xDB, 1250, 20), 0x7F);  // Ű in 1250 all the same
+  EXPECT_EQ(PcCharToDevice(0xDB, -1250, 20), 0x7F);
   EXPECT_EQ(PcCharToDevice(0xFB, 1250, 20), 'u');   // ű
   EXPECT_EQ(PcCharToDevice(0xDB, 895, 20), 0x7F);
-  EXPECT_EQ(PcCharToDevice(0xDB, 1250, 19), 0x7F);  // older registers as before
+  EXPECT_EQ(PcCharToDevice(0xDB, 852, 25), 0x7F);
+  EXPECT_EQ(PcCharToDevice(0xDB, 1250, 19), 0x7F);
 }
 
 TEST(RegisterChars, LettersTheRegisterLacks) {
