@@ -152,14 +152,14 @@ void LineToRecord(db4table* table, char* line, const TextFileFormat& format) {
       fld4put_text(field, text);
       continue;
     }
-    const std::string asWritten = text;
     SwapDecimalSeparator(text, format);
     RemoveCommas(text);
     // The whole text: a number cut to the field's width would store
     // another number without a word.
     fld4put_double(field, conv4text_to_double(text, static_cast<int>(std::strlen(text))));
     if (fld4bytes(field)[0] == '*') {
-      db4error(&TableContext, e4expr_overflow, fld4name(field), asWritten.c_str(), nullptr);
+      // The report shows the number as it was read.
+      db4error(&TableContext, e4expr_overflow, fld4name(field), text, nullptr);
       return;
     }
   }

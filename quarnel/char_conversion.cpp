@@ -138,8 +138,11 @@ uint8_t DeviceCharToPc(uint8_t code, int codePage, int version) {
 }
 
 uint8_t PcCharToDevice(uint8_t c, int codePage, int version) {
+  // In 1250 the block's code is Ű, which registers that map letters get as
+  // its plain letter.
+  const bool blockIsLetter = Magnitude(codePage) == 1250 && version >= 20;
   if (c == '^') c = 0x1F;
-  else if (c == FullBlock852) c = 0x7F;
+  else if (c == FullBlock852 && !blockIsLetter) c = 0x7F;
   if (version < 20 || codePage == 0 || c < 0x80) return c;
   uint8_t mapped = 0;
   switch (Magnitude(codePage)) {

@@ -128,8 +128,9 @@ uint8_t ReceiveFrame(char* buffer) {
       }
     }
     if (!complete) {
-      // An abort ends the reception at once, without asking for the frame again.
-      if (last || Aborted() || StartFrameReceive(NAK) != 1) return 0;
+      // Also after an abort: the NAK goes out and the next attempt stops at
+      // the abort bit that the restart keeps.
+      if (last || StartFrameReceive(NAK) != 1) return 0;
       continue;
     }
     if (TakeFrame(buffer) == ACK) return ACK;

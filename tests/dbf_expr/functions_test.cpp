@@ -255,35 +255,93 @@ TEST_F(Functions, TableRows) {
     e4function function;
     int priority, result, count, p1, p2, p3;
   };
+  // Every row, as the language defines it.
   const RowCase rows[] = {
       {0, 0, 0, "", nullptr, 0, 'C', 0, 0, 0, 0},
+      {1, 1, 0, "", nullptr, 0, 'L', 0, 0, 0, 0},
+      {2, 2, 0, "", nullptr, 0, 'D', 0, 0, 0, 0},
+      {3, 3, 0, "", nullptr, 0, 'd', 0, 0, 0, 0},
+      {4, 4, 0, "", nullptr, 0, 'F', 0, 0, 0, 0},
       {5, 5, 0, "", nullptr, 0, 'n', 0, 0, 0, 0},
+      {6, 6, 0, "", nullptr, 0, 'C', 0, 0, 0, 0},
       {7, 7, 0, "", nullptr, 0, 'F', 0, 0, 0, 0},
+      {8, 8, 6, ".TRUE.", e4fn_true, 0, 'L', 0, 0, 0, 0},
       {9, 8, 3, ".T.", e4fn_true, 0, 'L', 0, 0, 0, 0},
+      {10, 10, 7, ".FALSE.", e4fn_false, 0, 'L', 0, 0, 0, 0},
+      {11, 10, 3, ".F.", e4fn_false, 0, 'L', 0, 0, 0, 0},
       {12, 12, 5, ".NOT.", e4op_not, 5, 'L', 1, 'L', 0, 0},
+      {13, 17, 1, "^", e4op_power, 9, 'F', 2, 'F', 'F', 0},
       {14, 17, 2, "**", e4op_power, 9, 'F', 2, 'F', 'F', 0},
       {15, 19, 1, "#", e4op_compare, 6, 'L', 2, 'C', 'C', 0},
+      {16, 19, 2, "<>", e4op_compare, 6, 'L', 2, 'C', 'C', 0},
+      {17, 19, 2, "<>", e4op_compare, 6, 'L', 2, 'F', 'F', 0},
+      {18, 19, 2, "<>", e4op_compare, 6, 'L', 2, 'D', 'D', 0},
       {19, 19, 2, "<>", e4op_compare, 6, 'L', 2, 'L', 'L', 0},
+      {20, 21, 2, ">=", e4op_greater_eq, 6, 'L', 2, 'C', 'C', 0},
+      {21, 21, 2, ">=", e4op_greater_eq, 6, 'L', 2, 'F', 'F', 0},
+      {22, 21, 2, ">=", e4op_greater_eq, 6, 'L', 2, 'D', 'D', 0},
+      {23, 23, 2, "<=", e4op_less_eq, 6, 'L', 2, 'C', 'C', 0},
+      {24, 23, 2, "<=", e4op_less_eq, 6, 'L', 2, 'F', 'F', 0},
+      {25, 23, 2, "<=", e4op_less_eq, 6, 'L', 2, 'D', 'D', 0},
+      {26, 25, 1, "+", e4op_add, 7, 'F', 2, 'F', 'F', 0},
       {27, 25, 1, "+", e4op_add, 7, 'D', 2, 'F', 'D', 0},
+      {28, 25, 1, "+", e4op_add, 7, 'D', 2, 'D', 'F', 0},
       {29, 25, 1, "+", e4op_concat, 7, 'C', 2, 'C', 'C', 0},
+      {30, 30, 1, "-", e4op_subtract, 7, 'F', 2, 'F', 'F', 0},
       {31, 30, 1, "-", e4op_subtract, 7, 'F', 2, 'D', 'D', 0},
+      {32, 30, 1, "-", e4op_subtract, 7, 'D', 2, 'D', 'F', 0},
+      {33, 30, 1, "-", e4op_concat_trim, 7, 'C', 2, 'C', 'C', 0},
+      {34, 40, 1, "*", e4op_multiply, 8, 'F', 2, 'F', 'F', 0},
+      {35, 50, 1, "/", e4op_divide, 8, 'F', 2, 'F', 'F', 0},
       {36, 70, 1, "$", e4op_contained, 6, 'L', 2, 'C', 'C', 0},
+      {37, 80, 1, "=", e4op_equal, 6, 'L', 2, 'C', 'C', 0},
+      {38, 80, 1, "=", e4op_equal, 6, 'L', 2, 'F', 'F', 0},
+      {39, 80, 1, "=", e4op_equal, 6, 'L', 2, 'D', 'D', 0},
+      {40, 80, 1, "=", e4op_equal, 6, 'L', 2, 'L', 'L', 0},
+      {41, 100, 1, ">", e4op_greater, 6, 'L', 2, 'C', 'C', 0},
+      {42, 100, 1, ">", e4op_greater, 6, 'L', 2, 'F', 'F', 0},
+      {43, 100, 1, ">", e4op_greater, 6, 'L', 2, 'D', 'D', 0},
+      {44, 110, 1, "<", e4op_less, 6, 'L', 2, 'C', 'C', 0},
+      {45, 110, 1, "<", e4op_less, 6, 'L', 2, 'F', 'F', 0},
+      {46, 110, 1, "<", e4op_less, 6, 'L', 2, 'D', 'D', 0},
       {47, 150, 4, ".OR.", e4op_or, 3, 'L', 2, 'L', 'L', 0},
       {48, 160, 5, ".AND.", e4op_and, 4, 'L', 2, 'L', 'L', 0},
+      {49, 170, 4, "STOD", e4fn_stod, 0, 'D', 1, 'C', 0, 0},
+      {50, 175, 4, "CTOD", e4fn_ctod, 0, 'D', 1, 'C', 0, 0},
+      {51, 180, 4, "DTOS", e4fn_dtos, 0, 'C', 1, 'd', 0, 0},
       {52, 180, 4, "DTOS", e4fn_dtos, 0, 'C', 1, 'D', 0, 0},
+      {53, 185, 4, "DTOC", e4fn_dtoc, 0, 'C', 1, 'd', 0, 0},
+      {54, 185, 4, "DTOC", e4fn_dtoc, 0, 'C', 1, 'D', 0, 0},
+      {55, 190, 4, "DATE", e4fn_date, 0, 'D', 0, 0, 0, 0},
+      {56, 194, 3, "DAY", e4fn_day, 0, 'F', 1, 'D', 0, 0},
+      {57, 194, 3, "DAY", e4fn_day, 0, 'F', 1, 'd', 0, 0},
+      {58, 196, 5, "MONTH", e4fn_month, 0, 'F', 1, 'D', 0, 0},
+      {59, 196, 5, "MONTH", e4fn_month, 0, 'F', 1, 'd', 0, 0},
+      {60, 198, 4, "YEAR", e4fn_year, 0, 'F', 1, 'D', 0, 0},
+      {61, 198, 4, "YEAR", e4fn_year, 0, 'F', 1, 'd', 0, 0},
+      {62, 200, 7, "DELETED", e4fn_deleted, 0, 'L', 0, 0, 0, 0},
+      {63, 210, 3, "DEL", e4fn_del, 0, 'C', 0, 0, 0, 0},
       {64, 220, 3, "IIF", e4fn_iif, 0, 'C', 3, 'L', 'C', 'C'},
+      {65, 220, 3, "IIF", e4fn_iif, 0, 'F', 3, 'L', 'F', 'F'},
+      {66, 220, 3, "IIF", e4fn_iif, 0, 'L', 3, 'L', 'L', 'L'},
       {67, 220, 3, "IIF", e4fn_iif, 0, 'D', 3, 'L', 'D', 'D'},
       {68, 230, 8, "RECCOUNT", e4fn_reccount, 0, 'F', 0, 0, 0, 0},
+      {69, 240, 5, "RECNO", e4fn_recno, 0, 'F', 0, 0, 0, 0},
       {70, 250, 3, "STR", e4fn_str, 0, 'C', 3, 'F', 'F', 'F'},
       {71, 260, 6, "SUBSTR", e4fn_substr, 0, 'C', 3, 'C', 'F', 'F'},
+      {72, 270, 4, "TIME", e4fn_time, 0, 'C', 0, 0, 0, 0},
+      {73, 280, 5, "UPPER", e4fn_upper, 0, 'C', 1, 'C', 0, 0},
       {74, 290, 3, "VAL", e4fn_val, 0, 'F', 1, 'C', 0, 0},
+      {75, -1, 0, "", nullptr, 0, 0, 0, 0, 0, 0},
   };
   for (const RowCase& r : rows) {
     SCOPED_TRACE(r.row);
     const db4function_row& t = e4function_table[r.row];
     EXPECT_EQ(t.code, r.code);
     EXPECT_EQ(t.name_length, r.name_length);
-    EXPECT_EQ(std::memcmp(t.name, r.name, std::strlen(r.name) + 1), 0);
+    char name[12] = {};  // NUL-filled behind the name
+    std::memcpy(name, r.name, std::strlen(r.name));
+    EXPECT_EQ(std::memcmp(t.name, name, sizeof name), 0);
     EXPECT_EQ(t.function, r.function);
     EXPECT_EQ(t.priority, r.priority);
     EXPECT_EQ(t.result_type, r.result);

@@ -103,12 +103,19 @@ TEST_F(Import, NumberThatDoesNotFitEndsTheImportAfterItsRecord) {
                                                       "*****|Prvy          |     1.00"}));
 }
 
-TEST_F(Import, NumberReportedAsTheFileHasIt) {
+TEST_F(Import, NumberReportedAsItWasRead) {
+  // The decimal comma exchanged and the thousands separators gone.
   TextFileFormat format = NoHeader();
   format.commaDecimals = true;
   Run("1\tA\t1.234.567,00\n", format);
   EXPECT_EQ(JobStatus, -440);
-  EXPECT_EQ(LastReport(), "-440 Preplnenie pri vyhodnocovani vyrazu: CENA;1.234.567,00");
+  EXPECT_EQ(LastReport(), "-440 Preplnenie pri vyhodnocovani vyrazu: CENA;1234567.00");
+  // Without comma decimals the commas still go.
+  TableContext.error_code = 0;
+  JobStatus = 0;
+  db4close_all(&TableContext);
+  Run("1\tA\t1,234,567.00\n", NoHeader());
+  EXPECT_EQ(LastReport(), "-440 Preplnenie pri vyhodnocovani vyrazu: CENA;1234567.00");
 }
 
 TEST_F(Import, MissingFileIsReportedWithItsName) {

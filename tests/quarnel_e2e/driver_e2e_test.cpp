@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/quarnel_e2e/quarnel_fixture.h"
+#include "tests/support/dbf_writer.h"
 
 namespace quarnel_e2e {
 namespace {
@@ -209,6 +210,19 @@ TEST_F(QuarnelRun, ZeroingOfSalesSendsItsRequestAlone) {
   EXPECT_TRUE(RequestsFor('U').empty());
   EXPECT_TRUE(Written('U').empty());
   EXPECT_TRUE(Written('D').empty());
+}
+
+TEST_F(QuarnelRun, OtherModeSendsTheRequestAloneFromItsTable) {
+  WriteIni();
+  testsupport::WriteDbf(dir.File("JOB_P.DBF"),
+                        {{"N_X1CHAIN", 'N', 24, 0}, {"N_X2CHAIN", 'N', 24, 0}, {"N_Z1CHAIN", 'N', 24, 0},
+                         {"N_Z2CHAIN", 'N', 24, 0}},
+                        {{"1", "2", "3", "4"}});
+  const RunResult run = Run({"01", "P5"});
+  EXPECT_TRUE(Has(run.out, Utf8(u8".P01->01:  ??? úlohy [P] ... OK.")));
+  ASSERT_EQ(RequestsFor('P').size(), 1u);
+  EXPECT_EQ(RequestsFor('P')[0].text, std::string("S0101P5") + std::string(26, '0') + "1" + "583017");
+  EXPECT_TRUE(Written('P').empty());
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ void PressEndButtonLater() {
 TEST_F(ScriptedLinkTest, AbortStopsTheWaitInTheMiddleOfAFrame) {
   Bytes frame = RegisterFrame("half a frame");
   frame.resize(8);
-  reg.Play({{kEot, kEnq}, {kAck, frame}});
+  reg.Play({{kEot, kEnq}, {kAck, frame}, {kNak, {}}});
   platform::SetMessagePump(PressEndButtonLater);
   PressAt = NowMs();
   EXPECT_EQ(ReceiveDataFrame(FrameBuffer), 0);
@@ -216,8 +216,11 @@ TEST_F(ScriptedLinkTest, AbortStopsTheWaitInTheMiddleOfAFrame) {
   PressAt = 0;
   EXPECT_LT(took, 1500u);  // far less than the 4 s of a silent frame
   EXPECT_EQ(LinkState.Errors, LinkAbort);
-  EXPECT_EQ(LinkState.Position, 8);
-  ExpectScriptKept();  // no NAK asks for the frame again
+  // The unfinished frame is refused with one NAK; the next attempt ends at
+  // once on the abort bit, before waiting for anything.
+  WaitMs(100);
+  ExpectScriptKept();
+  EXPECT_EQ(LinkState.Position, 0);
   // The bit survives the start of the next reception; the wait ends at once.
   StartFrameReceive(ACK);
   EXPECT_EQ(LinkState.Errors, LinkAbort);

@@ -394,6 +394,32 @@ TEST_F(Mapping, ShortTextsUpToNumber160) {
   EXPECT_EQ(out, "200" "414243444546474849" "4a4b4c4d4e4f505152");
 }
 
+TEST_F(Mapping, TextsWithoutTheirNumberKeepTheFullWidth) {
+  db4table* table = WriteTable('C', {{"C_TEXT", 'C', 18, 0}});
+  ASSERT_NE(table, nullptr);
+  Append(table, {}, {{"C_TEXT", "AB"}});
+  std::string out;
+  ASSERT_EQ(tbl4read_record(table, 1), 0);
+  ASSERT_EQ(BuildDeviceRecord(table, out, 'C', 2, 0), 1);
+  std::string blanks;
+  for (int i = 0; i < 16; ++i) blanks += "20";
+  EXPECT_EQ(out, "000" "4142" + blanks);
+}
+
+TEST_F(Mapping, VatLevelOfADepartmentOnAnOlderRegister) {
+  DeviceVersion = 19;
+  db4table* table = WriteTable('T', {{"C_TS", 'N', 2, 0}, {"STATUS", 'N', 6, 0}, {"PER_DPH", 'N', 4, 1},
+                                     {"N_GRP", 'N', 2, 0}});
+  ASSERT_NE(table, nullptr);
+  Append(table, {{"C_TS", 7}, {"STATUS", 12}, {"PER_DPH", 10}, {"N_GRP", 5}});
+  std::string out;
+  ASSERT_EQ(tbl4read_record(table, 1), 0);
+  ASSERT_EQ(BuildDeviceRecord(table, out, 'T', 2, 3), 1);
+  // C_TS, N_TS (missing: blanks), N_AMT, N_HLT, STATUS with level 4, N_GRP:
+  // no N_QF.
+  EXPECT_EQ(out, "07" + std::string(24, ' ') + "00000000" + "00" + "040012" + "05");
+}
+
 TEST_F(Mapping, TextsBlankFilledAndInTheRegistersCharacters) {
   Setting("CODEPAGE").value = 1250;
   db4table* table = WriteTable('S', {{"N", 'N', 2, 0}, {"N_CLERK", 'N', 6, 0}, {"C_CLERK", 'C', 5, 0}});
