@@ -140,8 +140,9 @@ bool ReadJournalInfo() {
     }
     EndCommand(cmd, 0);
   }
+  // The 16 digits decide, whatever byte 2 says.
   const uint8_t* d = PacketBuffer.data;
-  if (JobStatus == 0 && haveInfo && PacketBuffer.Length() >= 20 && d[2] != 0xFF && AllDigits(d + 4, 16)) {
+  if (JobStatus == 0 && haveInfo && PacketBuffer.Length() >= 20 && AllDigits(d + 4, 16)) {
     std::snprintf(RegisterInfo.JournalDirName, sizeof RegisterInfo.JournalDirName, "%.8s.%.2s/P%.3s",
                   reinterpret_cast<const char*>(d + 7), reinterpret_cast<const char*>(d + 15),
                   reinterpret_cast<const char*>(d + 17));

@@ -138,6 +138,35 @@ TEST_F(JournalLink, AllWellStoresEveryIdentity) {
                                                NewerDir + "/31-00002.txt"}));
 }
 
+// The information reply names the directory by its 16 digits alone.
+struct InfoCase {
+  uint8_t byte2;
+  const char* digits;  // bytes 4..19
+  const char* directory;
+};
+
+TEST_F(JournalLink, InformationDigitsNameTheDirectory) {
+  const InfoCase cases[] = {
+      {0x00, "9991111222233444", "/11112222.33/P444/2024-12"},
+      {0xFF, "0001234567890123", "/12345678.90/P123/2024-12"},
+      {0x00, "99911112222334x4", "/k2000-T.P00/2024-12"},
+  };
+  for (const InfoCase& c : cases) {
+    sim::Bytes info(20, 0);
+    info[2] = c.byte2;
+    for (int i = 0; i < 16; ++i) info[4 + i] = static_cast<uint8_t>(c.digits[i]);
+    sim.Change([&](sim::RegisterState& s, sim::Faults&) {
+      s.readReplies[0xC0] = {sim::Bytes{0, 0, 20, 0}, info};
+    });
+    journals->data.clear();
+    journals->text.resize(1);
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    EXPECT_TRUE(RunJob()) << c.digits;
+    EXPECT_EQ(Files(), std::vector<std::string>{std::string(c.directory) + "/31-00001.txt"}) << c.digits;
+  }
+}
+
 TEST_F(JournalLink, DirectoryThatCannotBeMadeEndsWith200) {
   files.failDirectories = true;
   EXPECT_FALSE(RunJob());

@@ -35,8 +35,7 @@ uint32_t TextLines(const std::vector<JournalEntry>& entries) {
 std::vector<Bytes> InfoReply(const Journals& j) {
   const uint16_t n = j.fault == JournalFault::HugeInfo ? 1496 : 20;
   Bytes first{0, 0, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)};
-  Bytes info(20, '0');
-  info[0] = info[1] = info[3] = 0;
+  Bytes info(20, 0);
   info[2] = j.info.empty() ? 0xFF : 0;
   for (size_t i = 0; i < 16 && i < j.info.size(); ++i) info[4 + i] = static_cast<uint8_t>(j.info[i]);
   return {first, info};
