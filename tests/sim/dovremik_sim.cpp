@@ -1,5 +1,7 @@
 #include "tests/sim/dovremik_sim.h"
 
+#include <algorithm>
+
 namespace sim {
 
 namespace {
@@ -8,8 +10,16 @@ void PutText(Bytes& r, size_t at, const std::string& text, size_t size) {
   for (size_t i = 0; i < size && i < text.size(); ++i) r[at + i] = static_cast<uint8_t>(text[i]);
 }
 
-void PutWord(Bytes& r, size_t at, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) r[at + i] = static_cast<uint8_t>(v >> (8 * i));
+// The packet's check: its data bytes added up.
+uint16_t SumOf(const Bytes& data) {
+  uint16_t sum = 0;
+  for (uint8_t x : data) sum = static_cast<uint16_t>(sum + x);
+  return sum;
+}
+
+// The six bytes of a command packet.
+Command CommandOf(const Bytes& d) {
+  return {d[0], d[1], static_cast<uint16_t>(d[2] | d[3] << 8), static_cast<uint16_t>(d[4] | d[5] << 8)};
 }
 
 // A partial packet older than this is dropped.
@@ -92,9 +102,7 @@ std::vector<LoggedPacket> DovremikSim::LogOfType(uint8_t type) const {
 std::vector<Command> DovremikSim::Commands() const {
   std::vector<Command> out;
   for (const LoggedPacket& p : LogOfType(1)) {
-    if (p.data.size() != 6) continue;
-    out.push_back({p.data[0], p.data[1], static_cast<uint16_t>(p.data[2] | p.data[3] << 8),
-                   static_cast<uint16_t>(p.data[4] | p.data[5] << 8)});
+    if (p.data.size() == 6) out.push_back(CommandOf(p.data));
   }
   return out;
 }
@@ -116,29 +124,20 @@ void DovremikSim::Feed(uint8_t b, unsigned now) {
   }
   if (rx_.size() < length + 6) return;
   Bytes data(rx_.begin() + 4, rx_.begin() + 4 + static_cast<long>(length));
-  uint16_t sum = 0;
-  for (uint8_t x : data) sum = static_cast<uint16_t>(sum + x);
-  uint16_t given = static_cast<uint16_t>(rx_[4 + length] | rx_[5 + length] << 8);
+  bool sumOk = SumOf(data) == (rx_[4 + length] | rx_[5 + length] << 8);
   uint8_t type = rx_[1];
   rx_.clear();
-  log_.push_back({now, type, data, sum == given});
-  OnPacket(type, data, sum == given);
+  log_.push_back({now, type, data, sumOk});
+  OnPacket(type, data, sumOk);
 }
 
 void DovremikSim::SendPacket(uint8_t type, const Bytes& data, bool badSum) {
   Bytes out(data.size() + 6);
   out[0] = 0xFE;
   out[1] = type;
-  out[2] = static_cast<uint8_t>(data.size());
-  out[3] = static_cast<uint8_t>(data.size() >> 8);
-  uint16_t sum = 0;
-  for (size_t i = 0; i < data.size(); ++i) {
-    out[4 + i] = data[i];
-    sum = static_cast<uint16_t>(sum + data[i]);
-  }
-  if (badSum) sum = static_cast<uint16_t>(sum + 1);
-  out[4 + data.size()] = static_cast<uint8_t>(sum);
-  out[5 + data.size()] = static_cast<uint8_t>(sum >> 8);
+  PutWord(out, 2, static_cast<uint32_t>(data.size()), 2);
+  std::copy(data.begin(), data.end(), out.begin() + 4);
+  PutWord(out, 4 + data.size(), static_cast<uint16_t>(SumOf(data) + (badSum ? 1 : 0)), 2);
   Send(out);
 }
 
@@ -216,8 +215,7 @@ void DovremikSim::OnCommand(const Bytes& data) {
     Answer([this] { SendStatus(1); });
     return;
   }
-  Command c{data[0], data[1], static_cast<uint16_t>(data[2] | data[3] << 8),
-            static_cast<uint16_t>(data[4] | data[5] << 8)};
+  Command c = CommandOf(data);
   uint8_t refusal = 0;
   if (faults.nakCommands > 0) {
     --faults.nakCommands;

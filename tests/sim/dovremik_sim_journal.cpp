@@ -10,10 +10,6 @@ namespace {
 constexpr uint8_t InfoCommand = 0xC0, SizesCommand = 0xA4, TextDownload = 0xBF, DataDownload = 0xBE,
                   OldTextJournal = 0xA2, EraseData = 0x23, EraseText = 0x21;
 
-void PutWord(Bytes& r, size_t at, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) r[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 Bytes Le32(uint32_t v) {
   Bytes b(4);
   PutWord(b, 0, v, 4);

@@ -2,17 +2,10 @@
 
 #include <cstdint>
 
+#include "tests/support/bytes.h"
 #include "tests/support/files.h"
 
 namespace testsupport {
-
-namespace {
-
-void PutWord(std::string& s, size_t at, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) s[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
-}
-
-}  // namespace
 
 void WriteDbf(const std::string& path, const std::vector<DbfColumn>& columns,
               const std::vector<std::vector<std::string>>& rows) {

@@ -19,11 +19,13 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/bytes.h"
 #include "tests/support/pty_pair.h"
 
 namespace sim {
 
 using Bytes = std::vector<uint8_t>;
+using testsupport::PutWord;
 
 // One piece of the wire as it went.
 struct WireChunk {
