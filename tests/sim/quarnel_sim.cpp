@@ -17,6 +17,13 @@ constexpr size_t OverlongPayload = 300;
 // The program sends a refused frame this often before it gives up.
 constexpr int ProgramFrameSends = 4;
 
+// The check byte: the XOR of the frame's bytes from after STX up to `end`.
+uint8_t CheckOf(const Bytes& frame, size_t end) {
+  uint8_t check = 0;
+  for (size_t i = 1; i < end; ++i) check ^= frame[i];
+  return check;
+}
+
 // A code of the request's od or do field: digits, right-aligned behind
 // '0' characters or blanks.
 long long CodeOf(const std::string& field) { return std::strtoll(field.c_str(), nullptr, 10); }
@@ -32,9 +39,7 @@ Bytes RegisterFrame(const std::string& header, const std::string& payload, uint8
   Bytes b{STX};
   for (char c : header + payload) b.push_back(static_cast<uint8_t>(c));
   b.push_back(end);
-  uint8_t check = 0;
-  for (size_t i = 1; i < b.size(); ++i) check ^= b[i];
-  b.push_back(check);
+  b.push_back(CheckOf(b, b.size()));
   return b;
 }
 
@@ -70,9 +75,7 @@ void QuarnelSim::Feed(uint8_t b) {
   const size_t n = rx_.size();
   if (n >= 3 && (rx_[n - 2] == ETX || rx_[n - 2] == ETB)) {
     inFrame_ = false;
-    uint8_t check = 0;
-    for (size_t i = 1; i + 1 < n; ++i) check ^= rx_[i];
-    OnFrame(std::string(rx_.begin() + 1, rx_.end() - 2), check == rx_[n - 1]);
+    OnFrame(std::string(rx_.begin() + 1, rx_.end() - 2), CheckOf(rx_, n - 1) == rx_[n - 1]);
   } else if (n > LongestFrame) {
     inFrame_ = false;
   }
