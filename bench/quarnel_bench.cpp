@@ -39,11 +39,19 @@ double FrameLineSeconds(size_t recordLength) {
   return characters * LineBitsPerCharacter / LineRate;
 }
 
+// Runs the program with `args` in `dir` on the simulator's port.
+testsupport::RunResult Run(const sim::QuarnelSim& sim, const testsupport::TempDir& dir,
+                           const std::vector<std::string>& args) {
+  testsupport::RunOptions options;
+  testsupport::HeadlessOnPort(options, QUARNEL_EXE, args, dir.Path(), 1, sim.SlavePath());
+  options.limitMs = 3600000;
+  return testsupport::RunProgram(options);
+}
+
 // Processor time per second of wall time of a job that only waits.
-double WaitingCost(sim::QuarnelSim& sim, testsupport::RunOptions options) {
+double WaitingCost(sim::QuarnelSim& sim, const testsupport::TempDir& dir) {
   sim.Change([](sim::QuarnelState&, sim::QuarnelFaults& faults) { faults.silent = true; });
-  options.argv = {QUARNEL_EXE, "01", "a2"};
-  const testsupport::RunResult run = testsupport::RunProgram(options);
+  const testsupport::RunResult run = Run(sim, dir, {"01", "a2"});
   sim.Change([](sim::QuarnelState&, sim::QuarnelFaults& faults) { faults.silent = false; });
   return run.wallSeconds > 0 ? run.cpuSeconds / run.wallSeconds : 0;
 }
@@ -86,25 +94,14 @@ int main(int argc, char** argv) {
 
   testsupport::TempDir dir("quarnel-bench");
   dir.Write("QUARNEL.INI", "01=10\n");
-  testsupport::RunOptions options;
-  options.directory = dir.Path();
-  options.env["COM1"] = sim.SlavePath();
-  options.dropEnv.push_back("COM*");
-  options.limitMs = 3600000;
-
-  const double waitingCost = WaitingCost(sim, options);
+  const double waitingCost = WaitingCost(sim, dir);
   std::printf("quarnel: %d items of %zu characters; own time = processor time less %.2f%% of the wall "
               "time (the cost of waiting)\n",
               count, recordLength, 100.0 * waitingCost);
-  options.argv = {QUARNEL_EXE, "01", "U0"};
-  const bool read = Report("read", testsupport::RunProgram(options), count, recordLength, waitingCost);
+  const bool read = Report("read", Run(sim, dir, {"01", "U0"}), count, recordLength, waitingCost);
 
-  options.argv = {QUARNEL_EXE, "01", "U1"};
-  const testsupport::RunResult write = testsupport::RunProgram(options);
-  int written = 0;
-  sim.Change([&](sim::QuarnelState& state, sim::QuarnelFaults&) {
-    written = static_cast<int>(state.written['U'].size());
-  });
+  const testsupport::RunResult write = Run(sim, dir, {"01", "U1"});
+  const int written = static_cast<int>(sim.Written()['U'].size());
   if (written != count) std::printf("write sent %d of %d items\n", written, count);
   const bool wrote = Report("write", write, written > 0 ? written : 1, recordLength, waitingCost);
   sim.Stop();
