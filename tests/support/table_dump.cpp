@@ -1,7 +1,6 @@
 #include "tests/support/table_dump.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <sstream>
 
 #include "tests/support/files.h"
@@ -39,8 +38,9 @@ std::vector<std::string> DumpTable(const std::string& path, const std::string& e
 
 std::string MissingDbfReader() {
   static const std::string missing = [] {
-    const int status = std::system("/usr/bin/python3 -c 'import dbfread' >/dev/null 2>&1");
-    return status == 0 ? std::string()
+    RunOptions options;
+    options.argv = {"/usr/bin/python3", "-c", "import dbfread"};
+    return RunProgram(options).exitCode == 0 ? std::string()
                        : std::string("python3-dbfread is not installed (Debian package python3-dbfread)");
   }();
   return missing;
