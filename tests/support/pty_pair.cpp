@@ -112,8 +112,9 @@ void PtyPair::Discard() {
   }
 }
 
-bool PtyPair::Write(const unsigned char* bytes, std::size_t n, int timeoutMs) {
-  if (master_ < 0) return false;
+std::size_t PtyPair::WriteSome(const unsigned char* bytes, std::size_t n, int timeoutMs,
+                              const std::function<bool()>& giveUp) {
+  if (master_ < 0) return 0;
   long long end = NowMs() + timeoutMs;
   std::size_t done = 0;
   while (done < n) {
@@ -122,13 +123,17 @@ bool PtyPair::Write(const unsigned char* bytes, std::size_t n, int timeoutMs) {
       done += std::size_t(w);
       continue;
     }
-    if (w < 0 && errno != EAGAIN && errno != EINTR) return false;
+    if (w < 0 && errno != EAGAIN && errno != EINTR) break;
     long long left = end - NowMs();
-    if (left <= 0) return false;
+    if (left <= 0 || (giveUp && giveUp())) break;
     pollfd p{master_, POLLOUT, 0};
     poll(&p, 1, int(std::min<long long>(left, 50)));
   }
-  return true;
+  return done;
+}
+
+bool PtyPair::Write(const unsigned char* bytes, std::size_t n, int timeoutMs) {
+  return master_ >= 0 && WriteSome(bytes, n, timeoutMs, nullptr) == n;
 }
 
 bool PtyPair::Write(const Bytes& bytes, int timeoutMs) { return Write(bytes.data(), bytes.size(), timeoutMs); }

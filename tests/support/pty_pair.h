@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,10 @@ class PtyPair {
   bool Write(const Bytes& bytes, int timeoutMs = 5000);
   bool Write(std::string_view text, int timeoutMs = 5000);
   bool Write(const unsigned char* bytes, std::size_t n, int timeoutMs = 5000);
+  // The same, giving up early as well when giveUp says so; returns how many
+  // bytes went out.
+  std::size_t WriteSome(const unsigned char* bytes, std::size_t n, int timeoutMs,
+                        const std::function<bool()>& giveUp);
 
   // The register disappears: the master is closed, the program's side sees
   // the hang-up.  Reads and writes fail afterwards.

@@ -24,7 +24,7 @@ unsigned MonotonicMs() {
 // The serving loop looks at its stop flag at least this often.
 constexpr int LongestWaitMs = 100;
 // How long Send waits for the program to take bytes off a full line.
-constexpr unsigned SendPatienceMs = 5000;
+constexpr int SendPatienceMs = 5000;
 
 }  // namespace
 
@@ -117,22 +117,9 @@ void SimulatorBase::Answer(const std::function<void()>& normal) {
 }
 
 void SimulatorBase::Send(const Bytes& bytes) {
-  int master = pty_.MasterFd();
-  if (master < 0 || bytes.empty()) return;
+  if (bytes.empty()) return;
   bool serving = std::this_thread::get_id() == thread_.get_id();
-  unsigned deadline = Now() + SendPatienceMs;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(master, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno != EAGAIN && errno != EINTR) break;
-    if ((serving && stop_) || static_cast<int>(deadline - Now()) <= 0) break;
-    pollfd p{master, POLLOUT, 0};
-    poll(&p, 1, 20);
-  }
+  size_t done = pty_.WriteSome(bytes.data(), bytes.size(), SendPatienceMs, [&] { return serving && stop_; });
   if (done > 0) wire_.push_back({Now(), false, Bytes(bytes.begin(), bytes.begin() + static_cast<long>(done))});
 }
 
