@@ -33,18 +33,9 @@ const testsupport::TempDir& Dir() {
   return dir;
 }
 
-void Setup() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Dir();
-  Pristine();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Setup();
   const std::string input(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> pieces;
   for (size_t start = 0;;) {
