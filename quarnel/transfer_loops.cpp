@@ -133,7 +133,7 @@ uint8_t WriteRecords(db4table* table, char letter, int from, int to, uint8_t las
     std::string record;
     if (!BuildRecord(table, record, letter, result)) break;
     if (letter == 'D')
-      last = SendSaleKeys(table, (header + record).c_str(), PriceDecimals, DepartmentFlagsAnd);
+      last = SendSaleKeys(table, PriceDecimals);
     else
       last = SendRecordFrames(header, record, letter);
     if (last != ACK) break;
