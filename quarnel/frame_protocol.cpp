@@ -21,10 +21,11 @@ bool Aborted() { return (LinkState.Errors & LinkAbort) != 0; }
 
 bool PollReceive(unsigned start, unsigned t) {
   if (Aborted()) return false;
-  unsigned char b;
-  while (ComPort.TakeReceived(&b, 1) == 1) {
-    OnReceivedByte(b);
-    ProcessMessages();
+  // The wait below pumps the messages; the bytes are taken in one go.
+  unsigned char bytes[64];
+  int n;
+  while ((n = ComPort.TakeReceived(bytes, sizeof bytes)) > 0) {
+    for (int i = 0; i < n; ++i) OnReceivedByte(bytes[i]);
   }
   WaitMs(10);
   return NowMs() - start < t * LinkTimeUnitMs;
