@@ -1,5 +1,6 @@
 #include "quarnel/frame_protocol.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "frame/hex.h"
@@ -168,13 +169,15 @@ uint8_t ReadErrorFrame() {
 }
 
 int ErrorFrameNumber() {
-  int number = 0;
-  for (int i = 7; i <= 8 && i < LinkState.Position; ++i) {
-    const uint8_t c = LinkState.Frame[i];
-    if (c < '0' || c > '9') break;
-    number = number * 10 + (c - '0');
-  }
-  return number;
+  constexpr int NumberAt = FramePayloadAt + 2;
+  const int held = std::clamp(LinkState.Position - NumberAt, 0, 2);
+  return LeadingDigits(reinterpret_cast<const char*>(LinkState.Frame + NumberAt), held);
+}
+
+int LeadingDigits(const char* text, int n) {
+  int value = 0;
+  for (int i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+  return value;
 }
 
 uint8_t SendCommand(const char* request) {
