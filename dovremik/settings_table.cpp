@@ -62,15 +62,10 @@ SettingEntry& Setting(const char* key) { return SettingOrBlank(Settings, key); }
 
 SettingEntry& RegisterLine() { return Settings[RegisterRowIndex]; }
 
-<<<<<<< HEAD
-void SetDecimalSeparatorDefault(char separator) { textDecimalsText[0] = separator; }
-
 SettingsSource ProgramSettingsSource(const std::string& localPath) {
   return SettingsSource{Settings, &RegisterLine(), localPath, ExeIniPath, 231, 235, 232, true};
 }
 
-=======
->>>>>>> main
 int LoadSettings(const char* registerNumber, int argc, char** argv) {
   if (ExeIniPath.empty()) ExeIniPath = GetExeDirectory() + "dovremik.ini";
   return LoadSettingsFrom(ProgramSettingsSource("dovremik.ini"), registerNumber, argc, argv);
