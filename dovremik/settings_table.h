@@ -22,9 +22,9 @@ SettingEntry& RegisterLine();
 // LoadSettings fills it from GetExeDirectory when it is still empty.
 extern std::string ExeIniPath;
 
-// Stores the user's decimal separator as the first character of TEXTDECS's
-// default text (the window's creation calls it).
-void SetDecimalSeparatorDefault(char separator);
+// How the program reads its settings, the file looked for first at
+// localPath, then at ExeIniPath, with the program's result codes.
+SettingsSource ProgramSettingsSource(const std::string& localPath);
 
 // Fills Settings from the settings file, then from the /KEY=value arguments:
 // 0, 231 (no file), 235 (bad argument), 232 (register line unset).
