@@ -10,13 +10,8 @@
 
 namespace {
 
-constexpr size_t report_limit = 255;  // the report buffer without its NUL
-
-// Only the text gives way when the report would pass its buffer: the code,
-// record and item lines are what a calling program reads.
+// The record and item lines when the job was at one.
 std::string FormatReport(int code, const char* text) {
-  char head[32];
-  std::snprintf(head, sizeof head, "E%03i\r\n", code);
   std::string tail;
   if (CurrentRecordNumber != 0 || CurrentItemNumber != 0) {
     char numbers[48];
@@ -24,10 +19,7 @@ std::string FormatReport(int code, const char* text) {
                   static_cast<int>(CurrentItemNumber));
     tail = numbers;
   }
-  std::string body = text ? text : "";
-  const size_t room = report_limit - std::string(head).size() - tail.size();
-  if (body.size() > room) body.resize(room);
-  return head + body + tail;
+  return ErrorFileText(code, text, tail);
 }
 
 }  // namespace

@@ -66,6 +66,16 @@ void AbortOnLibraryError(db4context* context) {
   if (context->error_code < 0) RunningAbort(context);
 }
 
+std::string ErrorFileText(int code, const char* text, const std::string& tail) {
+  constexpr size_t limit = 255;  // the original buffer without its NUL
+  char head[24];
+  std::snprintf(head, sizeof head, "E%03i\r\n", code);
+  std::string body = text ? text : "";
+  const size_t room = limit - std::string(head).size() - tail.size();
+  if (body.size() > room) body.resize(room);
+  return head + body + tail;
+}
+
 void WriteErrorFile(const char* name, std::string report, bool toOem) {
   if (!name || !*name) return;
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(name, "wb"), &std::fclose);

@@ -14,23 +14,15 @@
 
 namespace {
 
-constexpr size_t FileTextLimit = 255;  // the error file's text without its NUL
-
-// Only the message gives way when the file text would pass its limit: the
-// code and record lines are what a calling program reads.
+// The record line when the job was at one.
 std::string FileText(int code, const char* text) {
-  char head[24];
-  std::snprintf(head, sizeof head, "E%03i\r\n", code);
   std::string tail;
   if (CurrentRecordNumber != 0) {
     char record[24];
     std::snprintf(record, sizeof record, "\r\nR%li", static_cast<long>(CurrentRecordNumber));
     tail = record;
   }
-  std::string body = text ? text : "";
-  const size_t room = FileTextLimit - std::string(head).size() - tail.size();
-  if (body.size() > room) body.resize(room);
-  return head + body + tail;
+  return ErrorFileText(code, text, tail);
 }
 
 bool OemErrorFile() {
