@@ -10,8 +10,9 @@
 
 namespace {
 
-// The record and item lines when the job was at one.
 std::string FormatReport(int code, const char* text) {
+  char head[32];
+  std::snprintf(head, sizeof head, "E%03i\r\n", code);
   std::string tail;
   if (CurrentRecordNumber != 0 || CurrentItemNumber != 0) {
     char numbers[48];
@@ -19,7 +20,7 @@ std::string FormatReport(int code, const char* text) {
                   static_cast<int>(CurrentItemNumber));
     tail = numbers;
   }
-  return ErrorFileText(code, text, tail);
+  return FitReport(head, text, tail);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "frame/job_host.h"
 #include "frame/oem_chars.h"
 #include "frame/program_profile.h"
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -66,13 +67,11 @@ void AbortOnLibraryError(db4context* context) {
   if (context->error_code < 0) RunningAbort(context);
 }
 
-std::string ErrorFileText(int code, const char* text, const std::string& tail) {
-  constexpr size_t limit = 255;  // the original buffer without its NUL
-  char head[24];
-  std::snprintf(head, sizeof head, "E%03i\r\n", code);
+std::string FitReport(const std::string& head, const char* text, const std::string& tail) {
+  constexpr size_t limit = 255;
   std::string body = text ? text : "";
-  const size_t room = limit - std::string(head).size() - tail.size();
-  if (body.size() > room) body.resize(room);
+  const size_t used = head.size() + tail.size();
+  body.resize(std::min(body.size(), used < limit ? limit - used : 0));
   return head + body + tail;
 }
 

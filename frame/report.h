@@ -21,12 +21,12 @@ void ReportJobError(int code, const char* text);
 // profile's abortJob, else AbortJob).
 void AbortOnLibraryError(db4context* context);
 
-// The error file's text: "E" and the code in three digits, CR LF, the text,
-// then `tail`.  Past 255 characters only the text gives way: the code and
-// the lines of the tail are what a calling program reads.
-std::string ErrorFileText(int code, const char* text, const std::string& tail);
-
 // Replaces the error file `name` with `report`, converted to the OEM code
 // page first when `toOem`.  An empty or null name, or a file that cannot be
 // created, writes nothing and says nothing: the terminal line stands.
 void WriteErrorFile(const char* name, std::string report, bool toOem);
+
+// The error file's report: head, text and tail in at most 255 bytes (the
+// report buffer without its NUL).  Only the text gives way: the code and
+// number lines are what a calling program reads.
+std::string FitReport(const std::string& head, const char* text, const std::string& tail);

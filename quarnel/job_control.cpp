@@ -14,15 +14,16 @@
 
 namespace {
 
-// The record line when the job was at one.
 std::string FileText(int code, const char* text) {
+  char head[24];
+  std::snprintf(head, sizeof head, "E%03i\r\n", code);
   std::string tail;
   if (CurrentRecordNumber != 0) {
     char record[24];
     std::snprintf(record, sizeof record, "\r\nR%li", static_cast<long>(CurrentRecordNumber));
     tail = record;
   }
-  return ErrorFileText(code, text, tail);
+  return FitReport(head, text, tail);
 }
 
 bool OemErrorFile() {

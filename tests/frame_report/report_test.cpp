@@ -120,10 +120,10 @@ TEST_F(FrameReport, NoErrorFileWhereNoneCanBeMade) {
   EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
 
-TEST(ErrorFileText, OnlyTheTextGivesWay) {
-  EXPECT_EQ(ErrorFileText(7, nullptr, ""), "E007\r\n");
-  EXPECT_EQ(ErrorFileText(-70, "Chyba", "\r\nR12"), "E-70\r\nChyba\r\nR12");
-  const std::string text = ErrorFileText(7, std::string(300, 'x').c_str(), "\r\nR12");
+TEST(FitReport, OnlyTheTextGivesWay) {
+  EXPECT_EQ(FitReport("E007\r\n", nullptr, ""), "E007\r\n");
+  EXPECT_EQ(FitReport("E-70\r\n", "Chyba", "\r\nR12"), "E-70\r\nChyba\r\nR12");
+  const std::string text = FitReport("E007\r\n", std::string(300, 'x').c_str(), "\r\nR12");
   EXPECT_EQ(text.size(), 255u);
   EXPECT_EQ(text.substr(0, 7), "E007\r\nx");
   EXPECT_EQ(text.substr(249), "x\r\nR12");
