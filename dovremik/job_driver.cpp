@@ -74,7 +74,7 @@ void RunConnectedJob() {
   PrintOutput("\n.%s %s [%.2s] ...  - \b\b", JobVerb(), row->Description, JobParams.RegisterNumber);
 
   if (Setting("CREATE").value == 0 && PrepareJobSettings(letter) != 0) return;
-  if (!CheckRange(*FindJob(letter))) return;
+  if (!CheckRange(*row)) return;
   Dispatch(letter);
 }
 

@@ -93,22 +93,22 @@ bool CreateJournalFile(JournalFile& file, std::string& rel, uint8_t command, con
 // writing, 200 when it cannot be reopened.
 bool VerifyJournalFile(JournalFile& file, const std::string& rel, uint16_t crc) {
   CloseJournalFile(file);
-  JournalCrc = 0;
   JournalFile reread;
   if (!OpenJournalFile(reread, rel, false)) {
     LocalFailure();
     return false;
   }
+  uint16_t stored = 0;
   uint8_t piece[VerifyPiece];
   long long left = reread.size;
   while (left > 0) {
     long got = ReadJournalFile(reread, piece, static_cast<size_t>(std::min<long long>(left, VerifyPiece)));
     if (got <= 0) break;
-    JournalCrc = Crc16Update(JournalCrc, piece, static_cast<size_t>(got));
+    stored = Crc16Update(stored, piece, static_cast<size_t>(got));
     left -= got;
   }
   CloseJournalFile(reread);
-  if (JournalCrc != crc) {
+  if (stored != crc) {
     JobStatus = 9;
     return false;
   }

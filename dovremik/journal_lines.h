@@ -6,9 +6,6 @@
 constexpr int JournalLineChars = 24;
 constexpr int JournalLineBytes = JournalLineChars + 2;
 
-// Code page 1250 characters of the register codes 0x7B..0x9F.
-extern const uint8_t JournalCharTable[37];
-
 // One register character of a journal line in code page 1250.
 uint8_t JournalCharToPc(uint8_t c);
 

@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr size_t report_limit = 255;  // the report buffer without its NUL
-
-// Only the text gives way when the report would pass its buffer: the code,
-// record and item lines are what a calling program reads.
 std::string FormatReport(int code, const char* text) {
   char head[32];
   std::snprintf(head, sizeof head, "E%03i\r\n", code);
@@ -24,10 +20,7 @@ std::string FormatReport(int code, const char* text) {
                   static_cast<int>(CurrentItemNumber));
     tail = numbers;
   }
-  std::string body = text ? text : "";
-  const size_t room = report_limit - std::string(head).size() - tail.size();
-  if (body.size() > room) body.resize(room);
-  return head + body + tail;
+  return FitReport(head, text, tail);
 }
 
 }  // namespace

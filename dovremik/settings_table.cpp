@@ -62,8 +62,6 @@ SettingEntry& Setting(const char* key) { return SettingOrBlank(Settings, key); }
 
 SettingEntry& RegisterLine() { return Settings[RegisterRowIndex]; }
 
-void SetDecimalSeparatorDefault(char separator) { textDecimalsText[0] = separator; }
-
 int LoadSettings(const char* registerNumber, int argc, char** argv) {
   if (ExeIniPath.empty()) ExeIniPath = GetExeDirectory() + "dovremik.ini";
   const SettingsSource source{Settings, &RegisterLine(), "dovremik.ini", ExeIniPath, 231, 235, 232,

@@ -22,10 +22,6 @@ SettingEntry& RegisterLine();
 // LoadSettings fills it from GetExeDirectory when it is still empty.
 extern std::string ExeIniPath;
 
-// Stores the user's decimal separator as the first character of TEXTDECS's
-// default text (the window's creation calls it).
-void SetDecimalSeparatorDefault(char separator);
-
 // Fills Settings from the settings file, then from the /KEY=value arguments:
 // 0, 231 (no file), 235 (bad argument), 232 (register line unset).
 int LoadSettings(const char* registerNumber, int argc, char** argv);

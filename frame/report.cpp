@@ -4,6 +4,7 @@
 #include "frame/job_host.h"
 #include "frame/oem_chars.h"
 #include "frame/program_profile.h"
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -64,6 +65,14 @@ void ReportJobError(int code, const char* text) {
 
 void AbortOnLibraryError(db4context* context) {
   if (context->error_code < 0) RunningAbort(context);
+}
+
+std::string FitReport(const std::string& head, const char* text, const std::string& tail) {
+  constexpr size_t limit = 255;
+  std::string body = text ? text : "";
+  const size_t used = head.size() + tail.size();
+  body.resize(std::min(body.size(), used < limit ? limit - used : 0));
+  return head + body + tail;
 }
 
 void WriteErrorFile(const char* name, std::string report, bool toOem) {

@@ -25,3 +25,8 @@ void AbortOnLibraryError(db4context* context);
 // page first when `toOem`.  An empty or null name, or a file that cannot be
 // created, writes nothing and says nothing: the terminal line stands.
 void WriteErrorFile(const char* name, std::string report, bool toOem);
+
+// The error file's report: head, text and tail in at most 255 bytes (the
+// report buffer without its NUL).  Only the text gives way: the code and
+// number lines are what a calling program reads.
+std::string FitReport(const std::string& head, const char* text, const std::string& tail);

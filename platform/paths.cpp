@@ -61,30 +61,26 @@ std::string FindFileAnyCase(const std::string& path) {
   return (slash == std::string::npos ? std::string() : directory) + matches.front();
 }
 
-namespace {
-
-// A directory opens for reading here but reads nothing: it is no file, so
-// the caller goes on to the next place as it does for a missing one.
-int OpenFileOnly(const std::string& path) {
+int OpenExactForReading(const std::string& path, long long* size) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (error != 0) {
     ::close(fd);
-    errno = EISDIR;
+    errno = error;
     return -1;
   }
+  if (size != nullptr) *size = st.st_size;
   return fd;
 }
 
-}  // namespace
-
 int OpenForReading(const std::string& path) {
-  int fd = OpenFileOnly(path);
+  int fd = OpenExactForReading(path);
   if (fd >= 0 || errno != ENOENT) return fd;
   const std::string found = FindFileAnyCase(path);
   if (found.empty() || found == path) return -1;
-  return OpenFileOnly(found);
+  return OpenExactForReading(found);
 }
 
 int ReadBytes(int handle, void* buffer, int size) {

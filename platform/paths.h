@@ -10,6 +10,11 @@ std::string ExecutablePath();
 // from Windows).  "" when neither exists.  Directories are never case-mapped.
 std::string FindFileAnyCase(const std::string& path);
 
+// Opens a file (not a directory) for reading by its exact name: a handle
+// >= 0, or -1 (errno EISDIR for a directory, which would read nothing);
+// *size takes its size when given.
+int OpenExactForReading(const std::string& path, long long* size = nullptr);
+
 // Opens a file for reading, by the exact name first, then by a name that
 // differs only in case.  A handle >= 0, or -1 (also for a directory).
 int OpenForReading(const std::string& path);

@@ -13,18 +13,6 @@ int CreateForWriting(const std::string& path) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
-int OpenExactForReading(const std::string& path, long long* size) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  if (size != nullptr) *size = st.st_size;
-  return fd;
-}
-
 bool WriteAll(int handle, const void* bytes, size_t n) {
   const auto* at = static_cast<const char*>(bytes);
   while (n > 0) {

@@ -8,10 +8,6 @@
 // Creates or truncates a file for writing: a handle >= 0, or -1.
 int CreateForWriting(const std::string& path);
 
-// Opens an existing file (not a directory) for reading by its exact name:
-// a handle >= 0, or -1; *size takes its size.
-int OpenExactForReading(const std::string& path, long long* size);
-
 // Writes all n bytes; false when any could not be written.
 bool WriteAll(int handle, const void* bytes, size_t n);
 

@@ -14,10 +14,6 @@
 
 namespace {
 
-constexpr size_t FileTextLimit = 255;  // the error file's text without its NUL
-
-// Only the message gives way when the file text would pass its limit: the
-// code and record lines are what a calling program reads.
 std::string FileText(int code, const char* text) {
   char head[24];
   std::snprintf(head, sizeof head, "E%03i\r\n", code);
@@ -27,10 +23,7 @@ std::string FileText(int code, const char* text) {
     std::snprintf(record, sizeof record, "\r\nR%li", static_cast<long>(CurrentRecordNumber));
     tail = record;
   }
-  std::string body = text ? text : "";
-  const size_t room = FileTextLimit - std::string(head).size() - tail.size();
-  if (body.size() > room) body.resize(room);
-  return head + body + tail;
+  return FitReport(head, text, tail);
 }
 
 bool OemErrorFile() {

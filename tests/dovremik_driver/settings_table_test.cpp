@@ -78,14 +78,14 @@ TEST_F(DovremikSettings, BuiltInRows) {
 }
 
 TEST_F(DovremikSettings, DefaultTextsAreWritableAndSeparate) {
-  SetDecimalSeparatorDefault(',');
+  Setting("TEXTDECS").text[0] = ',';
   EXPECT_STREQ(Setting("TEXTDECS").text, ",");
   EXPECT_STREQ(Setting("TAXTABLE").text, "-");  // same default, other copy
   EXPECT_STREQ(Setting("DOCPATH").text, "-");
   Setting("TEXTFLDS").text[0] = ';';
   EXPECT_STREQ(Setting("TEXTFLDS").text, ";\bTAB");
   Setting("TEXTFLDS").text[0] = '\t';
-  SetDecimalSeparatorDefault('-');
+  Setting("TEXTDECS").text[0] = '-';
 }
 
 TEST_F(DovremikSettings, ListingShowsTab) {
