@@ -10,13 +10,6 @@
 #include "frame/register_line.h"
 #include "frame/table_context.h"
 
-namespace {
-
-// The register line's speeds and what a line that does not hold ends with.
-constexpr RegisterLineRules RegisterLineCodes{BaudRateCodes, 233, 234};
-
-}  // namespace
-
 int OpenRegisterPort() {
   db4init(&TableContext);
   TableContext.keep_existing_files = 0;

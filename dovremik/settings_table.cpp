@@ -62,9 +62,11 @@ SettingEntry& Setting(const char* key) { return SettingOrBlank(Settings, key); }
 
 SettingEntry& RegisterLine() { return Settings[RegisterRowIndex]; }
 
+SettingsSource ProgramSettingsSource(const std::string& localPath) {
+  return SettingsSource{Settings, &RegisterLine(), localPath, ExeIniPath, 231, 235, 232, true};
+}
+
 int LoadSettings(const char* registerNumber, int argc, char** argv) {
   if (ExeIniPath.empty()) ExeIniPath = GetExeDirectory() + "dovremik.ini";
-  const SettingsSource source{Settings, &RegisterLine(), "dovremik.ini", ExeIniPath, 231, 235, 232,
-                              true};
-  return LoadSettingsFrom(source, registerNumber, argc, argv);
+  return LoadSettingsFrom(ProgramSettingsSource("dovremik.ini"), registerNumber, argc, argv);
 }

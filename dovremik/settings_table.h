@@ -22,6 +22,10 @@ SettingEntry& RegisterLine();
 // LoadSettings fills it from GetExeDirectory when it is still empty.
 extern std::string ExeIniPath;
 
+// How the program reads its settings, the file looked for first at
+// localPath, then at ExeIniPath, with the program's result codes.
+SettingsSource ProgramSettingsSource(const std::string& localPath);
+
 // Fills Settings from the settings file, then from the /KEY=value arguments:
 // 0, 231 (no file), 235 (bad argument), 232 (register line unset).
 int LoadSettings(const char* registerNumber, int argc, char** argv);

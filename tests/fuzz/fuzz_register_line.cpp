@@ -24,13 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SettingEntry row{"01", 'C', 0, line.data(), 0.0, 1};
   row.value = TextToInt32(line.c_str());
   if (data[0] & 1) row.name[1] = '2';
-  static constexpr uint32_t rates[] = {1200, 2400, 4800, 9600, 19200, 38400};
-  const RegisterLineRules rules{rates, 233, 234};
+  const RegisterLineRules& rules = RegisterLineCodes;
   const RegisterPort port = ParseRegisterLine(row, rules);
   const int rateResult = CheckRegisterRate(port, rules);
   const int portResult = CheckRegisterPort(port, rules);
-  if (rateResult != 0 && rateResult != 234) std::abort();
-  if (portResult != 0 && portResult != 233) std::abort();
+  if (rateResult != 0 && rateResult != rules.badRateCode) std::abort();
+  if (portResult != 0 && portResult != rules.badPortCode) std::abort();
   if (portResult == 0 && (port.port < 1 || port.port > 99)) std::abort();
 
   SettingEntry& taxTable = Setting("TAXTABLE");

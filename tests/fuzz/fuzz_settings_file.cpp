@@ -37,7 +37,7 @@ void Setup() {
   static bool done = false;
   if (done) return;
   done = true;
-  Dir();
+  ExeIniPath = Dir().File("beside/dovremik.ini");  // never there
   Pristine();
 }
 
@@ -63,9 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   size_t i = 0;
   for (SettingEntry* row = Settings; row->name[0]; ++row) *row = Pristine()[i++];
-  // The program's own source, but with its file in the fuzzer's directory.
-  const SettingsSource source{Settings, &RegisterLine(), Dir().File("dovremik.ini"), "", 231, 235, 232, true};
-  const int result = LoadSettingsFrom(source, "01", static_cast<int>(argv.size() - 1), argv.data());
+  // The program's own source, its file in the fuzzer's directory.
+  const int result = LoadSettingsFrom(ProgramSettingsSource(Dir().File("dovremik.ini")), "01",
+                                      static_cast<int>(argv.size() - 1), argv.data());
   if (result != 0 && result != 231 && result != 232 && result != 235) std::abort();
   for (const SettingEntry* row = Settings; row->name[0]; ++row) {
     if (!row->text) std::abort();
