@@ -1,5 +1,6 @@
 #include "quarnel/frame_protocol.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "frame/hex.h"
@@ -21,10 +22,11 @@ bool Aborted() { return (LinkState.Errors & LinkAbort) != 0; }
 
 bool PollReceive(unsigned start, unsigned t) {
   if (Aborted()) return false;
-  unsigned char b;
-  while (ComPort.TakeReceived(&b, 1) == 1) {
-    OnReceivedByte(b);
-    ProcessMessages();
+  // The wait below pumps the messages; the bytes are taken in one go.
+  unsigned char bytes[64];
+  int n;
+  while ((n = ComPort.TakeReceived(bytes, sizeof bytes)) > 0) {
+    for (int i = 0; i < n; ++i) OnReceivedByte(bytes[i]);
   }
   WaitMs(10);
   return NowMs() - start < t * LinkTimeUnitMs;
@@ -167,13 +169,15 @@ uint8_t ReadErrorFrame() {
 }
 
 int ErrorFrameNumber() {
-  int number = 0;
-  for (int i = 7; i <= 8 && i < LinkState.Position; ++i) {
-    const uint8_t c = LinkState.Frame[i];
-    if (c < '0' || c > '9') break;
-    number = number * 10 + (c - '0');
-  }
-  return number;
+  constexpr int NumberAt = FramePayloadAt + 2;
+  const int held = std::clamp(LinkState.Position - NumberAt, 0, 2);
+  return LeadingDigits(reinterpret_cast<const char*>(LinkState.Frame + NumberAt), held);
+}
+
+int LeadingDigits(const char* text, int n) {
+  int value = 0;
+  for (int i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+  return value;
 }
 
 uint8_t SendCommand(const char* request) {

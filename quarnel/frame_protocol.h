@@ -47,5 +47,8 @@ int ReceivedPayloadLength();
 // meaningful while LinkErrorFrame is set.
 int ErrorFrameNumber();
 
+// The number that the leading digits of text's first n characters make.
+int LeadingDigits(const char* text, int n);
+
 // Value of two hex characters.
 int HexPairToInt(const char* text);

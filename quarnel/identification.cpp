@@ -22,13 +22,6 @@ constexpr int Departments = 40;
 
 constexpr uint8_t BadFormat = 2;
 
-// The number its leading digits make.
-int Number(const char* text, int n) {
-  int value = 0;
-  for (int i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
-  return value;
-}
-
 // The reply holds at least `needed` payload characters; else the frame
 // counts as badly formed.
 bool Holds(int needed) {
@@ -59,7 +52,7 @@ uint8_t IdentifyRegister() {
   if (answer == ACK) answer = ReceiveDataFrame(FrameBuffer);
   if (answer != ACK) return answer;
   if (!Holds(VersionAt + 2)) return BadFormat;
-  DeviceVersion = Number(FrameBuffer + VersionAt, 2);
+  DeviceVersion = LeadingDigits(FrameBuffer + VersionAt, 2);
   char line[32];
   std::snprintf(line, sizeof line, " TR6000 v%c.%c", FrameBuffer[VersionAt], FrameBuffer[VersionAt + 1]);
   WriteOutput(line);
@@ -79,7 +72,7 @@ uint8_t IdentifyRegister() {
       answer = ReceiveDataFrame(FrameBuffer);
       if (answer != ACK) break;
       if (!Holds(VatRateAt + VatRateWidth)) return BadFormat;
-      TaxRates[i] = Number(FrameBuffer + VatRateAt, VatRateWidth) * 0.001;
+      TaxRates[i] = LeadingDigits(FrameBuffer + VatRateAt, VatRateWidth) * 0.001;
     }
     if (answer == EOT) answer = ACK;
     if (answer != ACK) return answer;

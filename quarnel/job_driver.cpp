@@ -13,7 +13,7 @@
 #include "quarnel/job_request.h"
 #include "quarnel/link_state.h"
 #include "quarnel/port_line.h"
-#include "quarnel/record_hooks.h"
+#include "quarnel/job_table_open.h"
 #include "quarnel/register_state.h"
 #include "quarnel/result_texts.h"
 #include "quarnel/settings_load.h"
@@ -39,19 +39,12 @@ uint8_t Transfer(int& result) {
 
   db4table* table = nullptr;
   if (mode != '2') {
-    if (JobRecords.openTable)
-      table = JobRecords.openTable(&TableContext, letter, mode, PriceDecimals, DepartmentFlagsAnd);
+    table = OpenJobTable(&TableContext, letter, mode, PriceDecimals, DepartmentFlagsAnd);
     AbortOnLibraryError(&TableContext);
     if (!table) {
       result = GeneralError;
       return 0;
     }
-  }
-
-  if (letter == 'D' && mode == '1' && (!JobKeySale.sendSaleKeys || !JobKeySale.finishKeySale)) {
-    // Sales need the keyboard; nothing is sent without it.
-    result = GeneralError;
-    return 0;
   }
 
   uint8_t last = 0;

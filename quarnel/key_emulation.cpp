@@ -156,7 +156,7 @@ int SendIntegerKeys(unsigned long number, int decimals, int flags) {
   return SendNumberKeys(text, decimals, flags);
 }
 
-uint8_t SendSaleKeys(db4table* table, const char*, int priceDecimals, int) {
+uint8_t SendSaleKeys(db4table* table, int priceDecimals) {
   return SendSale(table, priceDecimals) ? ACK : LastKeyAnswer;
 }
 

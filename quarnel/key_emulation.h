@@ -54,8 +54,7 @@ int SendIntegerKeys(unsigned long number, int decimals, int flags);
 // The keys of the table's current record: mode, price, quantity, item code
 // and PLU, then the C_KEY codes.  ACK, or the answer of the request or key
 // frame that the register did not acknowledge (nothing more is sent then).
-// The frame text and the department flags are not used.
-uint8_t SendSaleKeys(db4table* table, const char* frame, int priceDecimals, int departmentFlagsAnd);
+uint8_t SendSaleKeys(db4table* table, int priceDecimals);
 
 // Closes the sale after the last record (keys 36 and 20, which sends the
 // last frame); the last answer.

@@ -90,8 +90,10 @@ void StoreQuantity(db4field* field, const char* text, int count, int departmentF
 
 void StoreText(db4field* field, const char* text) {
   char* bytes = fld4bytes_for_change(field);
+  const int codePage = Setting("CODEPAGE").value;
   for (int i = 0; i < fld4width(field); ++i) {
-    bytes[i] = static_cast<char>(DeviceCharToPc(static_cast<uint8_t>(HexToInt(text + 2 * i, 2))));
+    const auto code = static_cast<uint8_t>(HexToInt(text + 2 * i, 2));
+    bytes[i] = static_cast<char>(DeviceCharToPc(code, codePage, DeviceVersion));
   }
 }
 
@@ -136,8 +138,9 @@ bool PutNumber(db4field* field, int columnDecimals, char* out, int width) {
 void PutText(db4field* field, char* out, int width) {
   const int count = std::min(fld4width(field), width / 2);
   const char* bytes = fld4bytes(field);
+  const int codePage = Setting("CODEPAGE").value;
   for (int i = 0; i < count; ++i) {
-    const unsigned char c = PcCharToDevice(static_cast<uint8_t>(bytes[i]));
+    const unsigned char c = PcCharToDevice(static_cast<uint8_t>(bytes[i]), codePage, DeviceVersion);
     BytesToHex(out + 2 * i, &c, 1, HexCase::Lower);
   }
 }

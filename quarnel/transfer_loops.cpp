@@ -9,6 +9,7 @@
 #include "frame/text_file.h"
 #include "quarnel/frame_protocol.h"
 #include "quarnel/job_request.h"
+#include "quarnel/key_emulation.h"
 #include "quarnel/link_state.h"
 #include "quarnel/port_glue.h"
 #include "quarnel/progress_strip.h"
@@ -31,10 +32,6 @@ void EndOnLibraryError() { AbortOnLibraryError(&TableContext); }
 // error ends the job here; a record refused for its values leaves its bit
 // in the link state.
 bool BuildRecord(db4table* table, std::string& record, char letter, int& result) {
-  if (!JobRecords.buildRecord) {
-    result = GeneralError;
-    return false;
-  }
   const int built = JobRecords.buildRecord(table, record, letter, PriceDecimals, DepartmentFlagsAnd);
   EndOnLibraryError();
   if (LinkState.Errors != 0) return false;
@@ -78,7 +75,7 @@ bool UploadItemsWithoutEan(db4table* table, uint8_t& last) {
     if (!StepSpinner()) return false;
     db4field* ean = tbl4field_by_name(table, "EAN_KOD");
     EndOnLibraryError();
-    if (!JobRecords.isZeroField || JobRecords.isZeroField(ean)) {
+    if (IsZeroField(ean)) {
       std::string record;
       if (!BuildRecord(table, record, 'U', unused)) return false;
       last = SendDataFrame((header + record).c_str(), ETX);
@@ -94,22 +91,17 @@ bool UploadItemsWithoutEan(db4table* table, uint8_t& last) {
 }
 
 uint8_t ReadRecords(db4table* table, char letter, int& result) {
-  if (!JobRecords.storeRecord) {
-    result = GeneralError;
-    return 0;
-  }
   uint8_t answer;
   while ((answer = ReceiveDataFrame(FrameBuffer)) == ACK) {
     if (!StepSpinner()) break;
-    const int stored = JobRecords.storeRecord(table, FrameBuffer, letter, PriceDecimals, DepartmentFlagsAnd);
+    const int stored = StoreDeviceRecord(table, FrameBuffer, letter, PriceDecimals, DepartmentFlagsAnd);
     EndOnLibraryError();
     if (stored > 0) break;
   }
   // Only a list that the register ended itself is whole: after a link
   // failure or an abort nothing is rescaled or exported.
   if (answer != EOT) return answer;
-  if (DeviceVersion >= 20 && NeedsRescale(letter) && JobRecords.rescaleQuantities &&
-      tbl4record_count(table) != 0) {
+  if (DeviceVersion >= 20 && NeedsRescale(letter) && tbl4record_count(table) != 0) {
     result = JobRecords.rescaleQuantities(table, FrameBuffer, letter, DepartmentFlagsAnd);
     EndOnLibraryError();
   }
@@ -121,10 +113,6 @@ uint8_t ReadRecords(db4table* table, char letter, int& result) {
 }
 
 uint8_t WriteRecords(db4table* table, char letter, int from, int to, uint8_t last, int& result) {
-  if (letter == 'D' && (!JobKeySale.sendSaleKeys || !JobKeySale.finishKeySale)) {
-    result = GeneralError;
-    return last;
-  }
   const std::string header = FrameHeader(letter);
   if (from == 0) {
     tbl4first(table);
@@ -145,7 +133,7 @@ uint8_t WriteRecords(db4table* table, char letter, int from, int to, uint8_t las
     std::string record;
     if (!BuildRecord(table, record, letter, result)) break;
     if (letter == 'D')
-      last = JobKeySale.sendSaleKeys(table, (header + record).c_str(), PriceDecimals, DepartmentFlagsAnd);
+      last = SendSaleKeys(table, PriceDecimals);
     else
       last = SendRecordFrames(header, record, letter);
     if (last != ACK) break;
@@ -153,6 +141,6 @@ uint8_t WriteRecords(db4table* table, char letter, int from, int to, uint8_t las
     if (!NextRecord(table)) break;
   }
   // A sale stopped by an unanswered key frame keeps that answer.
-  if (letter == 'D' && LinkState.Errors == 0 && last == ACK) last = JobKeySale.finishKeySale();
+  if (letter == 'D' && LinkState.Errors == 0 && last == ACK) last = FinishKeySale();
   return last;
 }

@@ -6,9 +6,8 @@ struct db4table;
 
 // The record loops of a job, run after the job's request was answered with
 // ACK.  Each returns the last answer of the link; `result` becomes 255 when
-// the job cannot be done (no mapping for it, a record that could not be
-// built) or takes RescaleQuantities' result.  A library error ends the job
-// at once by the silent abort, after its report.
+// a record could not be built or takes RescaleQuantities' result.  A library
+// error ends the job at once by the silent abort, after its report.
 
 // Job 'D' first sends its items without an EAN code as 'U' records, over
 // the whole table.  True when every record was sent and the transfer ended;

@@ -156,7 +156,7 @@ TEST_F(KeyTest, KeysOfASaleRecord) {
     ASSERT_EQ(tbl4read_record(table, 1), 0);
     KeyRequestSent = 1;  // no "ooo": the frame holds only the codes
     KeySlotCount = 0;
-    EXPECT_EQ(SendSaleKeys(table, "", c.priceDecimals, 0), ACK);
+    EXPECT_EQ(SendSaleKeys(table, c.priceDecimals), ACK);
     EXPECT_EQ(Queued(), c.codes);
     db4close_all(&TableContext);
   }
@@ -168,7 +168,7 @@ TEST_F(KeyTest, ItemWithoutCodeIsTypedUnderItsUploadNumber) {
   ASSERT_NE(table, nullptr);
   ASSERT_EQ(tbl4read_record(table, 3), 0);
   KeyRequestSent = 1;
-  EXPECT_EQ(SendSaleKeys(table, "", 2, 0), ACK);
+  EXPECT_EQ(SendSaleKeys(table, 2), ACK);
   EXPECT_EQ(Queued(), (Codes{5, 10, 3, 15}));
 }
 
@@ -179,7 +179,7 @@ TEST_F(KeyTest, ReportedMissingColumnEndsTheJobBeforeAnyKey) {
   SetRunningProgram(&QuarnelProfile);
   TableContext.report_unknown_field = 1;  // ALLFIELD=1: MOD and C_KEY are missing
   KeyRequestSent = 1;
-  EXPECT_THROW(SendSaleKeys(table, "", 2, 0), SilentAbort);
+  EXPECT_THROW(SendSaleKeys(table, 2), SilentAbort);
   SetRunningProgram(nullptr);
   JobStatus = 0;
   EXPECT_EQ(TableContext.error_code, -210);
@@ -300,7 +300,7 @@ TEST_F(KeyFrameTest, RefusedKeyFrameStopsTheSale) {
   uint8_t answer = ACK;
   for (; record <= 20 && answer == ACK; ++record) {
     ASSERT_EQ(tbl4read_record(table, record), 0);
-    answer = SendSaleKeys(table, "", 2, 0);
+    answer = SendSaleKeys(table, 2);
   }
   EXPECT_EQ(answer, NAK);
   EXPECT_EQ(record - 1, 19);
