@@ -157,6 +157,12 @@ void arithmetic(e4stack* stack, Op op) {
   e4push_double(stack, op(e4get_double(stack, 0), e4get_double(stack, 1)));
 }
 
+// The day of the eight characters CCYYMMDD, as a date.
+void push_date(e4stack* stack, const char* ccyymmdd) {
+  e4push_double(stack, day4from_ccyymmdd(ccyymmdd));
+  set_type(stack, 'D');
+}
+
 void date_part(e4stack* stack, int from, int count) {
   e4fn_dtos(stack);
   if (failed(stack)) return;
@@ -266,8 +272,7 @@ void e4op_less_eq(e4stack* stack) {
 void e4fn_stod(e4stack* stack) {
   char date[8];
   e4date_chars(date, e4bytes_at(stack, 0), length_at(stack, 0));
-  e4push_double(stack, day4from_ccyymmdd(date));
-  set_type(stack, 'D');
+  push_date(stack, date);
 }
 
 void e4fn_ctod(e4stack* stack) {
@@ -281,8 +286,7 @@ void e4fn_ctod(e4stack* stack) {
   text[taken] = '\0';
   char date[8];
   day4parse_picture(date, text, format.text);
-  e4push_double(stack, day4from_ccyymmdd(date));
-  set_type(stack, 'D');
+  push_date(stack, date);
 }
 
 void e4fn_dtos(e4stack* stack) {
@@ -312,8 +316,7 @@ void e4fn_dtoc(e4stack* stack) {
 void e4fn_date(e4stack* stack) {
   char today[8];
   day4today(today);
-  e4push_double(stack, day4from_ccyymmdd(today));
-  set_type(stack, 'D');
+  push_date(stack, today);
 }
 
 void e4fn_day(e4stack* stack) { date_part(stack, 6, 2); }

@@ -1,6 +1,5 @@
 #include "frame/settings.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -57,7 +56,7 @@ int ParseSetting(char* line, SettingEntry* table) {
   if (SplitFields(text, '=', parts, 2) < 2) return -1;
   char* key = parts[0];
   char* value = parts[1];
-  for (char* p = key; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  UpperCaseText(key);
   TrimText(key, 0);
 
   SettingEntry* row = FindSetting(table, key);

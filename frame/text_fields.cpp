@@ -1,6 +1,5 @@
 #include "frame/text_fields.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "frame/settings.h"
@@ -44,11 +43,6 @@ void RemoveCommas(char* text) {
   for (const char* p = text; *p; ++p)
     if (*p != ',') *out++ = *p;
   *out = '\0';
-}
-
-void UpperCaseText(char* text) {
-  // The global locale stays "C": letters outside ASCII keep their case.
-  for (char* p = text; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
 }
 
 void QuoteField(std::string& line, const char* text, const TextFileFormat& format) {

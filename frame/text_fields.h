@@ -31,9 +31,6 @@ void SwapDecimalSeparator(char* text, const TextFileFormat& format);
 // Deletes every ','.
 void RemoveCommas(char* text);
 
-// ASCII upper case, in place.
-void UpperCaseText(char* text);
-
 // Appends one field text to `line`, between double quotes (each one inside
 // doubled) when it holds a double quote, a ';' or the separator.
 void QuoteField(std::string& line, const char* text, const TextFileFormat& format);

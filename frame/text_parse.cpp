@@ -1,5 +1,6 @@
 #include "frame/text_parse.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "platform/paths.h"
@@ -95,4 +96,9 @@ char* SkipBlanks(char* text) {
 const char* SkipBlanks(const char* text) {
   while (*text == ' ' || *text == '\t') ++text;
   return text;
+}
+
+void UpperCaseText(char* text) {
+  // The global locale stays "C": letters outside ASCII keep their case.
+  for (char* p = text; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
 }

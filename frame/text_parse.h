@@ -22,6 +22,9 @@ int SplitFields(char* text, char separator, char** parts, int maxParts);
 // a text-mode read does; later calls return 0 as well.
 int ReadTextLine(int handle, char* buffer, int size, bool endAtCtrlZ = false);
 
+// ASCII upper case, in place.
+void UpperCaseText(char* text);
+
 // The first character of text that is neither a blank nor a tab.
 char* SkipBlanks(char* text);
 const char* SkipBlanks(const char* text);

@@ -119,3 +119,12 @@ TEST_F(FrameReport, NoErrorFileWhereNoneCanBeMade) {
   WriteErrorFile(nullptr, "E-20", false);
   EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
+
+TEST(FitReport, OnlyTheTextGivesWay) {
+  EXPECT_EQ(FitReport("E007\r\n", nullptr, ""), "E007\r\n");
+  EXPECT_EQ(FitReport("E-70\r\n", "Chyba", "\r\nR12"), "E-70\r\nChyba\r\nR12");
+  const std::string text = FitReport("E007\r\n", std::string(300, 'x').c_str(), "\r\nR12");
+  EXPECT_EQ(text.size(), 255u);
+  EXPECT_EQ(text.substr(0, 7), "E007\r\nx");
+  EXPECT_EQ(text.substr(249), "x\r\nR12");
+}

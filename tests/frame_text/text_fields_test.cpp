@@ -4,6 +4,7 @@
 
 #include "frame/settings.h"
 #include "frame/text_fields.h"
+#include "frame/text_parse.h"
 
 namespace {
 
