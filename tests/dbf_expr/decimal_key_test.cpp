@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/byte_list.h"
+
+using testsupport::ByteString;
+
 namespace {
 
 std::string KeyOfText(const std::string& text) {
@@ -17,12 +21,6 @@ std::string KeyOfDouble(double value) {
   return std::string(key, 12);
 }
 
-std::string Bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (int v : values) out += static_cast<char>(v);
-  return out;
-}
-
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 }  // namespace
@@ -33,15 +31,15 @@ TEST(DecimalKey, Layout) {
     std::string key;
   };
   const Case cases[] = {
-      {"123.45", Bytes({55, 0x15, 0x12, 0x34, 0x50, 0, 0, 0, 0, 0, 0, 0})},
-      {"-0.005", Bytes({50, 0x85, 0x50, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
-      {"0", Bytes({52, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
-      {"-0", Bytes({52, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
-      {"  +00100", Bytes({55, 0x05, 0x10, 0x00, 0, 0, 0, 0, 0, 0, 0, 0})},
-      {"- 7.5x9", Bytes({53, 0x89, 0x75, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
-      {"1.2.3", Bytes({53, 0x09, 0x12, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+      {"123.45", ByteString({55, 0x15, 0x12, 0x34, 0x50, 0, 0, 0, 0, 0, 0, 0})},
+      {"-0.005", ByteString({50, 0x85, 0x50, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+      {"0", ByteString({52, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+      {"-0", ByteString({52, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+      {"  +00100", ByteString({55, 0x05, 0x10, 0x00, 0, 0, 0, 0, 0, 0, 0, 0})},
+      {"- 7.5x9", ByteString({53, 0x89, 0x75, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+      {"1.2.3", ByteString({53, 0x09, 0x12, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
       // 20 digits are kept; the 21st ends the number.
-      {"123456789012345678901", Bytes({72, 0x4D, 0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0x34, 0x56, 0x78, 0x90})},
+      {"123456789012345678901", ByteString({72, 0x4D, 0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0x34, 0x56, 0x78, 0x90})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -54,8 +52,8 @@ TEST(DecimalKey, Layout) {
 }
 
 TEST(DecimalKey, DoublesTakeFifteenDigits) {
-  EXPECT_EQ(KeyOfDouble(123.45), Bytes({55, 0x15, 0x12, 0x34, 0x50, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(KeyOfDouble(-0.005), Bytes({50, 0x85, 0x50, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(KeyOfDouble(123.45), ByteString({55, 0x15, 0x12, 0x34, 0x50, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(KeyOfDouble(-0.005), ByteString({50, 0x85, 0x50, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(KeyOfDouble(0.0), KeyOfText("0"));
   EXPECT_EQ(KeyOfDouble(-0.0), KeyOfText("0"));
   // 1/3 to 15 significant digits.

@@ -1,18 +1,16 @@
 #include "tests/dbf_expr/expr_fixture.h"
 #include <cstring>
 
+#include "tests/support/byte_list.h"
+
+using testsupport::ByteString;
+
 namespace {
 
 double DoubleAt(int offset) {
   double value;
   std::memcpy(&value, e4work_buffer + offset, sizeof value);
   return value;
-}
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (int v : values) out += static_cast<char>(v);
-  return out;
 }
 
 }  // namespace
@@ -139,7 +137,7 @@ TEST_F(Evaluator, MalformedCodeIsRefused) {
 
 TEST_F(Evaluator, KeyForms) {
   // 123.45: exponent byte 55, 5 digits, digits 1 2 3 4 5.
-  const std::string key = Bytes({55, 0x15, 0x12, 0x34, 0x50, 0, 0, 0, 0, 0, 0, 0});
+  const std::string key = ByteString({55, 0x15, 0x12, 0x34, 0x50, 0, 0, 0, 0, 0, 0, 0});
   RunResult r = Run(CodeWords().Number(123.45).End(), e4run_key);
   EXPECT_EQ(r.length, 12);
   EXPECT_EQ(r.type, 'N');
@@ -169,7 +167,7 @@ TEST_F(Evaluator, KeyForms) {
 TEST_F(Evaluator, AdaptersHaveRoomBehindASmallResult) {
   RunResult r = Run(CodeWords().Field(5, Paid()).End(), e4run_key);
   EXPECT_EQ(r.length, 12);
-  EXPECT_EQ(r.bytes, Bytes({52, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(r.bytes, ByteString({52, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 
   e4free_work_buffer();
   r = Run(CodeWords().Number(-1.23456789012345e-300).End(), e4run_text);

@@ -25,19 +25,15 @@
 #include "dovremik/settings_table.h"
 #include "frame/job_host.h"
 #include "frame/table_context.h"
+#include "tests/support/byte_list.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using testsupport::Real;
 
 constexpr uint32_t Bit(int n) { return uint32_t{1} << n; }
-
-Bytes Double(double v) {
-  Bytes b(8);
-  std::memcpy(b.data(), &v, 8);
-  return b;
-}
 
 class Codec : public ::testing::Test {
  protected:
@@ -100,9 +96,9 @@ TEST_F(Codec, GrandTotalsAreRearranged) {
   const double thirds[] = {-20, 20};
   for (double gt3 : thirds) {
     db4table* table = Create('g');
-    Bytes record = Double(100);
+    Bytes record = Real(100);
     for (double v : {55.0, gt3}) {
-      Bytes d = Double(v);
+      Bytes d = Real(v);
       record.insert(record.end(), d.begin(), d.end());
     }
     StoreDeviceRecord(table, *FindJob('g'), 1, record.data(), record.size());
@@ -121,7 +117,7 @@ TEST_F(Codec, IndexedSalesTakeTheirPluNumberFromTheRecord) {
   ASSERT_EQ(row->Command, 0x1F);
   Bytes record(static_cast<size_t>(row->ReceiveSize), 0);
   record[0] = 0x04;
-  Bytes sold = Double(1);  // PRED_HODN, so the zero test keeps it
+  Bytes sold = Real(1);  // PRED_HODN, so the zero test keeps it
   std::copy(sold.begin(), sold.end(), record.begin() + 36);
   StoreDeviceRecord(table, *row, 1, record.data(), record.size());
   ASSERT_EQ(tbl4read_record(table, 1), 0);
@@ -150,7 +146,7 @@ TEST_F(Codec, ShortDailyReportReadsAsZerosPastItsEnd) {
   db4table* table = Create('f');
   const JobEntry* row = FindJob('f');
   ASSERT_EQ(row->ReceiveSize, 376);
-  Bytes record = Double(12345);
+  Bytes record = Real(12345);
   record.resize(376, 0xFF);
   // Only the record's own bytes are read: what lies beyond reads as zero.
   std::vector<uint8_t> heap(record);

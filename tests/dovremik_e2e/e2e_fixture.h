@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/sim/dovremik_sim.h"
+#include "tests/support/byte_list.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/program_run.h"
 #include "tests/support/table_dump.h"
@@ -18,6 +19,11 @@ namespace e2e {
 
 using testsupport::RunOptions;
 using testsupport::RunResult;
+
+using testsupport::Cat;
+using testsupport::Le;
+using testsupport::Real;
+using testsupport::Text;
 
 using testsupport::DbfColumn;
 using testsupport::DumpTable;

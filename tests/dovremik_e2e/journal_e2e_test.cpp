@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-sim::Bytes Text(const std::string& s) { return sim::Bytes(s.begin(), s.end()); }
 std::string Str(const sim::Bytes& b) { return std::string(b.begin(), b.end()); }
 
 sim::Bytes PrintData(const std::string& line) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "tests/dovremik_e2e/e2e_fixture.h"
-#include "tests/dovremik_e2e/wire_bytes.h"
 #include "tests/sim/dovremik_sim_records.h"
 #include "tests/support/skips.h"
 #include "tests/support/table_dump.h"

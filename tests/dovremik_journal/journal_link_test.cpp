@@ -64,7 +64,7 @@ class FailingFiles : public JournalFileSystem {
   static JournalFileSystem& base() { return SystemJournalFiles(); }
 };
 
-sim::Bytes Text(const std::string& s) { return sim::Bytes(s.begin(), s.end()); }
+using testsupport::Text;
 
 class JournalLink : public LinkTest {
  protected:

@@ -177,7 +177,7 @@ const DataFaultCase DataFaults[] = {
      [](sim::RegisterState& s, sim::Faults&) { s.readReplies[0x81] = {}; }, 207, 1},
     {"a bad start byte", [](sim::RegisterState&, sim::Faults& f) {
        f.rawAnswers = {LinePacket(PacketStatus, {0}), LinePacket(PacketStatus, {0}),
-                       Wire({0xFD}), Wire({0xFD}), Wire({0xFD})};
+                       ByteList({0xFD}), ByteList({0xFD}), ByteList({0xFD})};
      },
      202, 3},
     {"a status packet without its code",

@@ -16,12 +16,9 @@
 #include "dovremik/settings_table.h"
 #include "frame/job_host.h"
 #include "tests/sim/dovremik_sim.h"
+#include "tests/support/byte_list.h"
 
-inline sim::Bytes Wire(std::initializer_list<int> bytes) {
-  sim::Bytes b;
-  for (int x : bytes) b.push_back(static_cast<uint8_t>(x));
-  return b;
-}
+using testsupport::ByteList;
 
 // A packet on the line as the register would send it.
 inline sim::Bytes LinePacket(uint8_t type, const sim::Bytes& data, int sumDelta = 0) {

@@ -11,15 +11,12 @@
 #include "quarnel/register_state.h"
 #include "tests/sim/quarnel_sim.h"
 #include "tests/quarnel_link/scripted_register.h"
+#include "tests/support/byte_list.h"
 
 using scripted::Bytes;
 using scripted::operator+;
 
-inline Bytes B(std::initializer_list<int> bytes) {
-  Bytes b;
-  for (int x : bytes) b.push_back(static_cast<uint8_t>(x));
-  return b;
-}
+inline Bytes B(std::initializer_list<int> bytes) { return testsupport::ByteList(bytes); }
 
 inline void ResetLink() {
   LinkState = LinkStateRecord{};

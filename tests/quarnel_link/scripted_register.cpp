@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tests/sim/quarnel_sim.h"
+
 namespace scripted {
 
 Bytes operator+(Bytes a, const Bytes& b) {
@@ -9,25 +11,12 @@ Bytes operator+(Bytes a, const Bytes& b) {
   return a;
 }
 
-Bytes PcFrame(const std::string& text, uint8_t end) {
-  Bytes b{0x02};
-  uint8_t check = end;
-  for (char c : text) {
-    b.push_back(static_cast<uint8_t>(c));
-    check ^= static_cast<uint8_t>(c);
-  }
-  b.push_back(end);
-  b.push_back(check);
-  return b;
-}
+// Both directions share one frame shape; only the register's has a header.
+Bytes PcFrame(const std::string& text, uint8_t end) { return sim::RegisterFrame("", text, end); }
 
 Bytes RegisterFrame(const std::string& payload, uint8_t end, uint8_t checkDelta) {
-  Bytes b{0x02, 'D', '0', '1', 'Z'};
-  for (char c : payload) b.push_back(static_cast<uint8_t>(c));
-  b.push_back(end);
-  uint8_t check = 0;
-  for (size_t i = 1; i < b.size(); ++i) check ^= b[i];
-  b.push_back(static_cast<uint8_t>(check ^ checkDelta));
+  Bytes b = sim::RegisterFrame("D01Z", payload, end);
+  b.back() ^= checkDelta;
   return b;
 }
 
