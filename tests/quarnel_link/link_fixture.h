@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "frame/output.h"
 #include "quarnel/job_request.h"
@@ -40,7 +42,11 @@ class ScriptedLinkTest : public ::testing::Test {
     ResetLink();
   }
   // Every step played and nothing else sent.
+  // The register's thread may still be reading the last bytes the program
+  // sent without waiting (an EOT that ends a transfer): give it up to 1 s.
   void ExpectScriptKept() {
+    for (int i = 0; i < 100 && reg.StepsDone() < reg.StepCount() && reg.Mismatch().empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(reg.Mismatch(), "");
     EXPECT_EQ(reg.StepsDone(), reg.StepCount());
   }
