@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,6 +21,9 @@
 namespace platform {
 
 namespace {
+
+// How often a bounded drain looks at the output queue.
+constexpr unsigned kDrainStepMs = 5;
 
 struct SpeedCode {
   int baud;
@@ -126,7 +130,28 @@ class TtyDevice final : public SerialDevice {
 
   void Purge() override { tcflush(fd_, TCIOFLUSH); }
 
-  void Drain() override { tcdrain(fd_); }
+  void PurgeInput() override { tcflush(fd_, TCIFLUSH); }
+
+  int QueuedOutput() override {
+    int queued = 0;
+    return ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0 ? queued : 0;
+  }
+
+  bool Drain(int timeoutMs) override {
+    if (timeoutMs >= 0) {
+      // tcdrain has no time limit: watch the queue until it is empty, and
+      // leave it only for the last characters in the transmitter.
+      uint32_t start = MonotonicMs();
+      while (QueuedOutput() > 0) {
+        uint32_t passed = MonotonicMs() - start;
+        if (passed >= uint32_t(timeoutMs)) return false;
+        SleepMs(std::min<unsigned>(kDrainStepMs, unsigned(timeoutMs) - passed));
+      }
+    }
+    while (tcdrain(fd_) != 0 && errno == EINTR) {
+    }
+    return true;
+  }
 
   int Write(const unsigned char* bytes, int n, int timeoutMs) override {
     int done = 0;

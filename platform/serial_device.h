@@ -40,8 +40,14 @@ class SerialDevice {
 
   // Discards what is queued in both directions.
   virtual void Purge() = 0;
-  // Returns when everything written has left the PC.
-  virtual void Drain() = 0;
+  // Discards what was received and not yet read.
+  virtual void PurgeInput() = 0;
+  // Bytes written and still waiting in the driver to be sent; 0 where the
+  // device cannot tell.
+  virtual int QueuedOutput() = 0;
+  // Returns when everything written has left the PC (true), or false once
+  // timeoutMs passed with bytes still queued (negative: no limit).
+  virtual bool Drain(int timeoutMs) = 0;
 
   // Writes until all n bytes are out or timeoutMs passed (negative: no
   // limit); the bytes written.

@@ -41,7 +41,7 @@ int TComIoThread::Write(const unsigned char* bytes, int n) {
   if (p.handshake == 0) {
     // The other side needs a moment to turn the line round before RTS rises.
     if (p.rtsState == 0) {
-      device_->Drain();
+      device_->Drain(-1);
       platform::SleepMs(unsigned(30000 / p.baud + 1));
       ProcessMessages();
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -15,6 +16,8 @@ namespace {
 constexpr unsigned kMinBuffer = 64;
 constexpr int kDsrOn = 0x20;
 constexpr const char* kParityLetters = "NOEMS";
+// What a close allows beyond the line time of the bytes still queued.
+constexpr int kCloseDrainMarginMs = 250;
 
 bool KnownRate(const PortTraits& traits, int rate) {
   return std::find(traits.rates.begin(), traits.rates.end(), rate) != traits.rates.end();
@@ -51,6 +54,12 @@ platform::LineSettings MakeLineSettings(int baud, int dataBits, int parityCode, 
 }
 
 }  // namespace
+
+int CloseDrainBoundMs(int queued, int baud, int dataBits, int parityCode) {
+  const long long bits = 1 + dataBits + (parityCode != 0 ? 1 : 0) + 1;  // start, data, parity, stop
+  const long long lineMs = baud > 0 ? (std::max(queued, 0) * bits * 1000 + baud - 1) / baud : 0;
+  return int(std::min<long long>(lineMs + kCloseDrainMarginMs, INT_MAX));
+}
 
 CComPort::CComPort(const PortTraits& traits) : impl_(new Impl) {
   impl_->traits = traits;
@@ -104,12 +113,25 @@ int CComPort::Open() {
 void CComPort::Close() {
   Impl& p = *impl_;
   if (!p.device) return;
+  // A write is done once the driver has queued the bytes: let them leave
+  // before the purge, or the last bytes of a job (the EOT that ends a
+  // transfer) never reach the register.  Bounded by their line time, so a
+  // line held by flow control cannot keep the close.
+  const bool drained =
+      p.device->Drain(CloseDrainBoundMs(p.device->QueuedOutput(), p.baud, p.dataBits, p.parityCode));
   p.eventMask = 0;
   // The reader must see the stop before the wake-up ends its wait, so that
   // no read can start after it.
   if (p.readerThread) p.readerThread->Terminate();
   p.device->Wake();
-  Purge();
+  // Once drained, an output purge has nothing left to discard on a UART but
+  // would still take what a pseudo-terminal has not yet handed on.
+  if (drained) {
+    p.device->PurgeInput();
+    p.buffer.Clear();
+  } else {
+    Purge();
+  }
   if (p.readerThread) p.readerThread->WaitFor();
   p.readerThread.reset();
   if (p.eventThread) {
@@ -225,7 +247,7 @@ int CComPort::TakeReceived(unsigned char* target, unsigned n) {
   if (!p.device) return 0;
   if (p.handshake == 0 && p.rtsState == 1) {
     // Everything written must be out before the line turns round.
-    p.device->Drain();
+    p.device->Drain(-1);
     SetRts(0);
   }
   return int(p.buffer.Take(target, n));

@@ -28,6 +28,10 @@ struct PortTraits {
 // Every rate, a 2048-byte buffer, names "COMn".
 inline constexpr PortTraits kStandardPortTraits{kPortRates, 2048, false};
 
+// How long a close lets `queued` written bytes leave the line before it
+// discards them: their line time plus a margin.
+int CloseDrainBoundMs(int queued, int baud, int dataBits, int parityCode);
+
 class CComPort {
  public:
   explicit CComPort(const PortTraits& traits = kStandardPortTraits);

@@ -1,5 +1,8 @@
 #include <signal.h>
 
+#include <chrono>
+#include <thread>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -174,6 +177,31 @@ TEST_F(QuarnelRun, EscAndInterruptAbortTheJobWith134) {
     const RunResult run = Run(options);
     EXPECT_TRUE(Has(run.out, Utf8(u8"*E134: Prerušenie komunikácie obsluhou")));
     EXPECT_EQ(run.exitCode, 0);
+  }
+}
+
+// The end button while the first ENQ waits: the transfer is ended with an
+// EOT, and the close right after it must not throw that byte away.
+TEST_F(QuarnelRun, AbortDuringTheFirstEnquiryEndsTheTransferOnTheWire) {
+  WriteIni();
+  sim.Change([](sim::QuarnelState&, sim::QuarnelFaults& faults) { faults.silent = true; });
+  sim.Start();
+  for (int run = 0; run < 8; ++run) {
+    SCOPED_TRACE(run);
+    const size_t before = sim.Received().size();
+    testsupport::Process program(Options({"01", "S"}));
+    ASSERT_TRUE(program.Started());
+    // The first ENQ waits 2.5 s for its answer: press while it waits.
+    for (int waited = 0; waited < 5000 && ProgramBytesFrom(before).empty(); waited += 10)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(ProgramBytesFrom(before), sim::Bytes{0x05});
+    program.Signal(SIGINT);
+    ASSERT_TRUE(program.Wait(10000));
+    EXPECT_TRUE(Has(program.Output(), Utf8(u8"*E134: Prerušenie komunikácie obsluhou")));
+    EXPECT_EQ(ErrorFile(), "E134\r\nPreru\xE7" "enie komunik\xA0" "cie obsluhou");
+    for (int waited = 0; waited < 2000 && ProgramBytesFrom(before).size() < 2; waited += 10)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ProgramBytesFrom(before), (sim::Bytes{0x05, 0x04}));
   }
 }
 

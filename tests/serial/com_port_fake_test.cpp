@@ -279,6 +279,46 @@ TEST(FakePort, CloseEndsBothWorkers) {
   EXPECT_TRUE(BothRunning(port));
 }
 
+// What was written leaves before the close discards anything; the output is
+// thrown away only when the line would not take it within its line time.
+TEST(FakePort, CloseLetsWrittenBytesLeaveBeforeThePurge) {
+  struct Case {
+    const char* what;
+    int baud, dataBits;
+    char parity;
+    int queued;
+    bool held;
+    int bound;
+    Names closing;
+  };
+  // 960 bytes at 9600 Bd: one second with ten bits a character, 1.1 with
+  // eleven; the margin is a quarter of a second.
+  const Case cases[] = {
+      {"empty queue", 9600, 8, 'N', 0, false, 250, {"drain", "wake", "purge input"}},
+      {"8N1", 9600, 8, 'N', 960, false, 1250, {"drain", "wake", "purge input"}},
+      {"7E1", 9600, 7, 'E', 960, false, 1250, {"drain", "wake", "purge input"}},
+      {"8E1", 9600, 8, 'E', 960, false, 1350, {"drain", "wake", "purge input"}},
+      {"slow line", 1200, 8, 'N', 3, false, 275, {"drain", "wake", "purge input"}},
+      {"held by flow control", 9600, 8, 'N', 960, true, 1250, {"drain", "wake", "purge"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePort port;
+    port.SetBaudRate(c.baud);
+    port.SetDataBits(c.dataBits);
+    port.SetParity(c.parity);
+    ASSERT_EQ(port.Open(), 1);
+    port.line->queuedOutput = c.queued;
+    port.line->outputHeld = c.held;
+    port.line->Feed({1, 2, 3});
+    port.line->ClearEvents();
+    port.Close();
+    EXPECT_EQ(port.line->EventNames(), c.closing);
+    EXPECT_EQ(port.line->drainTimeouts.back(), c.bound);
+    EXPECT_TRUE(port.line->input.empty());
+  }
+}
+
 // A burst is taken in passes of at most 256 bytes and never beyond the
 // buffer; what did not fit waits in the device until the program takes.
 TEST(FakePort, ReaderFillsTheBufferInBoundedPasses) {

@@ -180,6 +180,42 @@ TEST_F(PtyPort, CloseReturnsPromptlyWhileTheReaderWaits) {
   EXPECT_TRUE(WaitBuffered(port, 1));
 }
 
+// A write is done once the driver has the bytes; a close right after it
+// must not throw them away.  Without the drain most runs lose them.
+TEST_F(PtyPort, BytesWrittenJustBeforeTheCloseArrive) {
+  const unsigned char end[] = {0x04};
+  const unsigned char frame[] = {0x02, 'S', '0', '1', 0x03, 0x51};
+  for (int run = 0; run < 200; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_EQ(port.Open(), 1);
+    ASSERT_EQ(port.Write(frame, 6), 6);
+    ASSERT_EQ(port.Write(end, 1), 1);
+    port.Close();
+    ASSERT_EQ(pty.Read(7, 2000), (Bytes{0x02, 'S', '0', '1', 0x03, 0x51, 0x04}));
+  }
+}
+
+// A register that neither reads nor lets the line send: the close gives the
+// queued bytes their line time and a margin, then lets go.
+TEST_F(PtyPort, CloseIsNotKeptByALineThatSendsNothing) {
+  port.SetTimeouts(0, 100);
+  pty.HoldOutput();
+  const Bytes block = Pattern(256);
+  int written = 0;
+  for (int i = 0; i < 1024; ++i) {
+    int n = port.Write(block.data(), int(block.size()));
+    written += n;
+    if (n < int(block.size())) break;
+  }
+  EXPECT_LT(written, 1024 * 256);  // the line really is stopped
+
+  auto start = std::chrono::steady_clock::now();
+  port.Close();
+  EXPECT_LT(ElapsedMs(start), 3000);
+  EXPECT_EQ(port.IsOpen(), 0);
+  pty.ResumeOutput();
+}
+
 double ProcessCpuMs() {
   timespec ts{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);

@@ -64,7 +64,32 @@ void FakeSerialDevice::Purge() {
   line_->Note("purge");
 }
 
-void FakeSerialDevice::Drain() { line_->Note("drain"); }
+void FakeSerialDevice::PurgeInput() {
+  {
+    std::lock_guard<std::mutex> hold(line_->lock);
+    line_->input.clear();
+  }
+  line_->Note("purge input");
+}
+
+int FakeSerialDevice::QueuedOutput() {
+  std::lock_guard<std::mutex> hold(line_->lock);
+  return line_->queuedOutput;
+}
+
+bool FakeSerialDevice::Drain(int timeoutMs) {
+  bool drained = true;
+  {
+    std::lock_guard<std::mutex> hold(line_->lock);
+    line_->drainTimeouts.push_back(timeoutMs);
+    if (line_->outputHeld && timeoutMs >= 0)
+      drained = false;
+    else
+      line_->queuedOutput = 0;
+  }
+  line_->Note("drain");
+  return drained;
+}
 
 int FakeSerialDevice::Write(const unsigned char* bytes, int n, int timeoutMs) {
   {

@@ -17,7 +17,7 @@
 struct FakeLine {
   using Clock = std::chrono::steady_clock;
   struct Event {
-    std::string what;  // "dtr 1", "rts 0", "break 1", "purge", "drain", "write 3", "configure", "wake"
+    std::string what;  // "dtr 1", "rts 0", "break 1", "purge", "purge input", "drain", "write 3", "configure", "wake"
     Clock::time_point when;
   };
 
@@ -29,6 +29,9 @@ struct FakeLine {
   std::vector<platform::LineSettings> configured;
   std::vector<int> writeTimeouts;
   std::vector<int> readSizes;
+  std::vector<int> drainTimeouts;
+  int queuedOutput = 0;  // what QueuedOutput reports
+  bool outputHeld = false;  // flow control holds the output: a bounded drain never ends
   bool dsr = true;
   bool woken = false;
   int devicesAlive = 0;
@@ -50,7 +53,9 @@ class FakeSerialDevice : public platform::SerialDevice {
   void SetBreak(bool on) override;
   bool GetDsr() override;
   void Purge() override;
-  void Drain() override;
+  void PurgeInput() override;
+  int QueuedOutput() override;
+  bool Drain(int timeoutMs) override;
   int Write(const unsigned char* bytes, int n, int timeoutMs) override;
   int Read(unsigned char* target, int n) override;
   platform::DeviceWait WaitReadable(int timeoutMs) override;

@@ -142,6 +142,14 @@ bool PtyPair::Write(std::string_view text, int timeoutMs) {
   return Write(reinterpret_cast<const unsigned char*>(text.data()), text.size(), timeoutMs);
 }
 
+void PtyPair::HoldOutput() {
+  if (slave_ >= 0) tcflow(slave_, TCOOFF);
+}
+
+void PtyPair::ResumeOutput() {
+  if (slave_ >= 0) tcflow(slave_, TCOON);
+}
+
 void PtyPair::HangUp() {
   if (master_ >= 0) close(master_);
   master_ = -1;

@@ -48,6 +48,11 @@ class PtyPair {
   std::size_t WriteSome(const unsigned char* bytes, std::size_t n, int timeoutMs,
                         const std::function<bool()>& giveUp);
 
+  // Flow control stops what the program writes (as a register holding CTS
+  // low would): its writes queue up and go nowhere until ResumeOutput.
+  void HoldOutput();
+  void ResumeOutput();
+
   // The register disappears: the master is closed, the program's side sees
   // the hang-up.  Reads and writes fail afterwards.
   void HangUp();
