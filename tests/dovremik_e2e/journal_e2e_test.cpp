@@ -302,16 +302,23 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"IdentityNotDigits", sim::JournalFault::BadIdentity, false, 213,
                   u8"Nesúhlasí počet položiek v bloku"},
         FaultCase{"WrongTotal", sim::JournalFault::WrongTotal, false, 207, u8"??? chyba"},
+        FaultCase{"LowTotal", sim::JournalFault::LowTotal, false, 207, u8"??? chyba"},
         FaultCase{"InformationTooLong", sim::JournalFault::HugeInfo, false, 204, u8"Pretečenie vstupného buffera"},
         FaultCase{"OlderLineMissing", sim::JournalFault::MissingLine, true, 207, u8"??? chyba"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
+// Payload bytes fewer or more than announced.
 TEST_F(JournalRun, WrongTotalDeletesOnlyTheCurrentFile) {
-  journals->fault = sim::JournalFault::WrongTotal;
-  Download();
-  // The first identity was complete and verified before the second began.
-  EXPECT_EQ(Files(), std::vector<std::string>{NewerDir + "/31-00001.txt"});
-  EXPECT_FALSE(ReadOnly(NewerDir + "/31-00001.txt"));
+  for (sim::JournalFault fault : {sim::JournalFault::WrongTotal, sim::JournalFault::LowTotal}) {
+    SCOPED_TRACE(fault == sim::JournalFault::LowTotal ? "more bytes" : "fewer bytes");
+    fs::remove_all(root);
+    journals->fault = fault;
+    RunResult r = Download();
+    ExpectFailure(r, 207, Utf8(u8"??? chyba"));
+    // The first identity was complete and verified before the second began.
+    EXPECT_EQ(Files(), std::vector<std::string>{NewerDir + "/31-00001.txt"});
+    EXPECT_FALSE(ReadOnly(NewerDir + "/31-00001.txt"));
+  }
 }
 
 TEST_F(JournalRun, OlderDateThatIsNoDateEndsWith213) {

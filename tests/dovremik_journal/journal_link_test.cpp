@@ -82,6 +82,7 @@ class JournalLink : public LinkTest {
   }
   void TearDown() override {
     LinkTest::TearDown();
+    JobParams.ProgressTotal = JobParams.ProgressDone = 0;
     UseJournalFiles(nullptr);
     JournalDirectory.clear();
   }
@@ -136,6 +137,24 @@ TEST_F(JournalLink, AllWellStoresEveryIdentity) {
   EXPECT_EQ(JobStatus, 0);
   EXPECT_EQ(Files(), (std::vector<std::string>{NewerDir + "/31-00001.dat", NewerDir + "/31-00001.txt",
                                                NewerDir + "/31-00002.txt"}));
+}
+
+// The progress total counts every text line with its CR LF; the newer
+// generation adds the data journal's bytes.
+TEST_F(JournalLink, ProgressTotalCountsLinesWithTheirEnds) {
+  struct ProgressCase {
+    bool older;
+    int32_t total;
+  };
+  // Two text lines of 26 bytes either way; the data journal holds 12 bytes.
+  for (const ProgressCase& c : {ProgressCase{false, 64}, ProgressCase{true, 52}}) {
+    if (c.older) Older();
+    JobParams.ProgressTotal = JobParams.ProgressDone = 0;
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    EXPECT_TRUE(RunJob()) << c.older;
+    EXPECT_EQ(JobParams.ProgressTotal, c.total) << c.older;
+  }
 }
 
 // The information reply names the directory by its 16 digits alone.

@@ -380,18 +380,30 @@ TEST_F(Mapping, ItemCodeBelowZeroDoesNotFit) {
   EXPECT_EQ(LinkState.Errors, LinkOverflow);
 }
 
+// Texts numbered up to 160 send 8 characters, later ones all 18.
+struct TextNumberCase {
+  int number;
+  const char* record;
+};
+
 TEST_F(Mapping, ShortTextsUpToNumber160) {
+  const TextNumberCase cases[] = {
+      {100, "100" "4142434445464748"},
+      {160, "160" "4142434445464748"},
+      {161, "161" "414243444546474849" "4a4b4c4d4e4f505152"},
+      {200, "200" "414243444546474849" "4a4b4c4d4e4f505152"},
+  };
   db4table* table = WriteTable('C', {{"N", 'N', 3, 0}, {"C_TEXT", 'C', 18, 0}});
   ASSERT_NE(table, nullptr);
-  Append(table, {{"N", 100}}, {{"C_TEXT", "ABCDEFGHIJKLMNOPQR"}});
-  Append(table, {{"N", 200}}, {{"C_TEXT", "ABCDEFGHIJKLMNOPQR"}});
-  std::string out;
-  ASSERT_EQ(tbl4read_record(table, 1), 0);
-  ASSERT_EQ(BuildDeviceRecord(table, out, 'C', 2, 0), 1);
-  EXPECT_EQ(out, "100" "4142434445464748");
-  ASSERT_EQ(tbl4read_record(table, 2), 0);
-  ASSERT_EQ(BuildDeviceRecord(table, out, 'C', 2, 0), 1);
-  EXPECT_EQ(out, "200" "414243444546474849" "4a4b4c4d4e4f505152");
+  for (const TextNumberCase& c : cases)
+    Append(table, {{"N", c.number}}, {{"C_TEXT", "ABCDEFGHIJKLMNOPQR"}});
+  int32_t record = 0;
+  for (const TextNumberCase& c : cases) {
+    std::string out;
+    ASSERT_EQ(tbl4read_record(table, ++record), 0);
+    ASSERT_EQ(BuildDeviceRecord(table, out, 'C', 2, 0), 1);
+    EXPECT_EQ(out, c.record) << c.number;
+  }
 }
 
 TEST_F(Mapping, TextsWithoutTheirNumberKeepTheFullWidth) {

@@ -55,6 +55,9 @@ std::vector<Bytes> TextDownloadReply(const Journals& j) {
     case JournalFault::WrongTotal:
       PutWord(blocks[0], 2, TotalBytes(j.text) + 1, 4);
       break;
+    case JournalFault::LowTotal:
+      PutWord(blocks[0], 2, TotalBytes(j.text) - 1, 4);
+      break;
     default:
       break;
   }
@@ -152,8 +155,8 @@ bool ParseJournalFault(const std::string& name, JournalFault* fault) {
   static const std::map<std::string, JournalFault> names = {
       {"none", JournalFault::None},           {"short-block", JournalFault::ShortBlock},
       {"short-header", JournalFault::ShortHeader}, {"bad-identity", JournalFault::BadIdentity},
-      {"wrong-total", JournalFault::WrongTotal}, {"huge-info", JournalFault::HugeInfo},
-      {"missing-line", JournalFault::MissingLine},
+      {"wrong-total", JournalFault::WrongTotal}, {"low-total", JournalFault::LowTotal},
+      {"huge-info", JournalFault::HugeInfo},     {"missing-line", JournalFault::MissingLine},
   };
   auto it = names.find(name);
   if (it == names.end()) return false;

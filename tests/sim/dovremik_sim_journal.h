@@ -26,6 +26,7 @@ enum class JournalFault {
   ShortHeader,     // the header block is 4 bytes long
   BadIdentity,     // the first text block's identity is not 13 digits
   WrongTotal,      // the header of the text download announces one byte more
+  LowTotal,        // the header of the text download announces one byte fewer
   HugeInfo,        // the information reply announces 1496 bytes
   MissingLine,     // older generation: one line fewer than announced
 };

@@ -11,7 +11,7 @@
 // (roze2100TX, recognised by its name) without records.  Both keep
 // electronic journals (job a); --journal-fault plays a fault of the
 // journal download: short-block, short-header, bad-identity, wrong-total,
-// huge-info or missing-line.
+// low-total, huge-info or missing-line.
 
 #include <cstdio>
 #include <cstring>
