@@ -16,6 +16,3 @@ struct JobParamsRecord {
 };
 #pragma pack(pop)
 extern JobParamsRecord JobParams;
-
-// Progress mark, at most one output per 100 ms; true while JobStatus is 0.
-bool StepSpinner();

@@ -1,8 +1,8 @@
 #include "dovremik/program.h"
 
-#include "dovremik/job_driver.h"
-#include "dovremik/result_report.h"
-#include "dovremik/settings_table.h"
+#include "dovremik/jobs/job_driver.h"
+#include "dovremik/jobs/result_report.h"
+#include "dovremik/settings.h"
 
 const ProgramProfile DovremikProfile = {
     .name = "dovremik",

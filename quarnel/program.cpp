@@ -1,11 +1,11 @@
 #include "quarnel/program.h"
 
 #include "quarnel/form_layout.h"
-#include "quarnel/job_control.h"
-#include "quarnel/job_driver.h"
-#include "quarnel/job_end.h"
-#include "quarnel/progress_strip.h"
-#include "quarnel/settings_table.h"
+#include "quarnel/driver/job_control.h"
+#include "quarnel/driver/job_driver.h"
+#include "quarnel/driver/job_end.h"
+#include "quarnel/progress.h"
+#include "quarnel/settings.h"
 
 const ProgramProfile QuarnelProfile = {
     .name = "quarnel",

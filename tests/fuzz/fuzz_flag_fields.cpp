@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "dovremik/flag_fields.h"
+#include "dovremik/tables/flag_fields.h"
 #include "frame/job_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

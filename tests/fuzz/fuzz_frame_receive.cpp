@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "quarnel/frame_protocol.h"
+#include "quarnel/link/frame_protocol.h"
 #include "quarnel/link_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,13 +11,13 @@
 #include "dbf/context4.h"
 #include "frame/job_host.h"
 #include "frame/report.h"
-#include "quarnel/frame_protocol.h"
-#include "quarnel/job_layouts.h"
-#include "quarnel/job_table_open.h"
+#include "quarnel/link/frame_protocol.h"
+#include "quarnel/records/job_layouts.h"
+#include "quarnel/records/job_table_open.h"
 #include "quarnel/link_state.h"
-#include "quarnel/record_mapping.h"
+#include "quarnel/records/record_mapping.h"
 #include "quarnel/register_state.h"
-#include "quarnel/settings_table.h"
+#include "quarnel/settings.h"
 #include "tests/support/memory_disk.h"
 
 namespace {

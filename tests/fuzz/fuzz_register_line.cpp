@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "dovremik/port_line.h"
-#include "dovremik/register_info.h"
-#include "dovremik/settings_table.h"
+#include "dovremik/link/port_line.h"
+#include "dovremik/link/identification.h"
+#include "dovremik/settings.h"
 #include "frame/job_host.h"
 #include "frame/numbers.h"
 #include "frame/register_line.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dovremik/settings_table.h"
+#include "dovremik/settings.h"
 #include "frame/settings.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"

@@ -1,0 +1,28 @@
+#include "dovremik/journal/journal_lines.h"
+
+namespace {
+
+// Code page 1250 characters of the register codes 0x7B..0x9F.
+constexpr uint8_t JournalCharTable[37] = {
+    0xE1, 0xC1, 0xE4, 0xC4, 0xE8, 0xC8, 0xEF, 0xCF,  // 0x7B á Á ä Ä č Č ď Ď
+    0xE9, 0xC9, 0xED, 0xCD, 0xE5, 0xC5, 0xBE, 0xBC,  // 0x83 é É í Í ĺ Ĺ ľ Ľ
+    0xF2, 0xD2, 0xF3, 0xD3, 0xF4, 0xD4, 0xE0, 0xC0,  // 0x8B ň Ň ó Ó ô Ô ŕ Ŕ
+    0x9A, 0x8A, 0x9D, 0x8D, 0xFA, 0xDA, 0xFD, 0xDD,  // 0x93 š Š ť Ť ú Ú ý Ý
+    0x9E, 0x8E, 0x59, 0x7E, 0x80,                    // 0x9B ž Ž Y ~ €
+};
+
+}  // namespace
+
+uint8_t JournalCharToPc(uint8_t c) {
+  if (c == 0x1F) return '_';
+  if (c >= 0x7B && c <= 0x9F) return JournalCharTable[c - 0x7B];
+  // 0x5B..0x60 stand for A..F in journal lines.
+  if (c >= 0x5B && c <= 0x60) return static_cast<uint8_t>(c - 26);
+  return c;
+}
+
+void TranslateJournalLine(const uint8_t* line, uint8_t* out) {
+  for (int i = 0; i < JournalLineChars; ++i) out[i] = JournalCharToPc(line[i]);
+  out[JournalLineChars] = '\r';
+  out[JournalLineChars + 1] = '\n';
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+// The sign that a job is alive: a turning mark in the terminal, or with
+// DISPMODE bit 1 and a known total the percentage of JobParams' progress
+// (also in the caption).  At most one output per 100 ms; true while
+// JobStatus is 0.
+bool StepSpinner();

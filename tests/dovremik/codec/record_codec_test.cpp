@@ -1,0 +1,278 @@
+// Register records to table records and back, for the job rules the
+// end-to-end tests do not reach.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dbf/close4.h"
+#include "dbf/field4.h"
+#include "dbf/mem4.h"
+#include "dbf/record4.h"
+#include "dovremik/tables/field_list.h"
+#include "dovremik/job_params.h"
+#include "dovremik/tables/job_table.h"
+#include "dovremik/tables/job_table_open.h"
+#include "dovremik/link/packet.h"
+#include "dovremik/codec/record_codec.h"
+#include "dovremik/register_state.h"
+#include "dovremik/settings.h"
+#include "frame/job_host.h"
+#include "frame/table_context.h"
+#include "tests/support/byte_list.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using testsupport::Real;
+
+constexpr uint32_t Bit(int n) { return uint32_t{1} << n; }
+
+class Codec : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static char noErrorFile[] = "";
+    Setting("ERRFILE").text = noErrorFile;
+    Setting("SKIPZERO").value = 1;
+    JobStatus = 0;
+    ResetJobRows();
+    db4init(&TableContext);
+    TableContext.keep_existing_files = 0;
+    TableContext.report_unknown_field = 0;
+    saved_ = RegisterInfo;
+  }
+
+  void TearDown() override {
+    db4close_all(&TableContext);
+    pool4free_all();  // the next db4init forgets the pools
+    RegisterInfo = saved_;
+    TableArgument = nullptr;
+    JobStatus = 0;
+  }
+
+  void Register(uint32_t mask) {
+    RegisterInfo.ModelMask = mask;
+    RegisterInfo.PluCount = 2400;
+    RegisterInfo.DepartmentCount = 40;
+    RegisterInfo.ClerkCount = 10;
+    RegisterInfo.TaxLevelCount = 4;
+    RegisterInfo.PluNameLength = 18;
+    RegisterInfo.DepartmentNameLength = 18;
+    RegisterInfo.EanLength = 13;
+    RegisterInfo.PriceDecimals = 2;
+    RegisterInfo.AmountDecimals = 2;
+    RegisterInfo.QuantityDecimals = 3;
+  }
+
+  // The job's table, created empty for reading.
+  db4table* Create(char letter) {
+    name_ = dir_ + "/T" + std::string(1, letter);
+    TableArgument = name_.c_str();
+    JobParams.JobMode = '0';
+    JobParams.FromRecord = 1;
+    JobParams.ToRecord = 0;
+    db4table* table = OpenJobTable(letter);
+    EXPECT_NE(table, nullptr);
+    return table;
+  }
+
+  double Number(db4table* table, const char* field) { return fld4get_double(tbl4field_by_name(table, field)); }
+
+  testsupport::TempDir temp_{"dovremik-codec"};
+  std::string dir_ = temp_.Path();
+  std::string name_;
+  RegisterInfoRecord saved_{};
+};
+
+TEST_F(Codec, GrandTotalsAreRearranged) {
+  Register(Bit(16));
+  const double thirds[] = {-20, 20};
+  for (double gt3 : thirds) {
+    db4table* table = Create('g');
+    Bytes record = Real(100);
+    for (double v : {55.0, gt3}) {
+      Bytes d = Real(v);
+      record.insert(record.end(), d.begin(), d.end());
+    }
+    StoreDeviceRecord(table, *FindJob('g'), 1, record.data(), record.size());
+    ASSERT_EQ(tbl4read_record(table, 1), 0);
+    EXPECT_DOUBLE_EQ(Number(table, "GT1"), 1.20);
+    EXPECT_DOUBLE_EQ(Number(table, "GT2"), 1.00);
+    EXPECT_DOUBLE_EQ(Number(table, "GT3"), -0.20);
+    tbl4close(table);
+  }
+}
+
+TEST_F(Codec, IndexedSalesTakeTheirPluNumberFromTheRecord) {
+  Register(Bit(3));
+  db4table* table = Create('p');
+  const JobEntry* row = FindJob('p');
+  ASSERT_EQ(row->Command, 0x1F);
+  Bytes record(static_cast<size_t>(row->ReceiveSize), 0);
+  record[0] = 0x04;
+  Bytes sold = Real(1);  // PRED_HODN, so the zero test keeps it
+  std::copy(sold.begin(), sold.end(), record.begin() + 36);
+  StoreDeviceRecord(table, *row, 1, record.data(), record.size());
+  ASSERT_EQ(tbl4read_record(table, 1), 0);
+  EXPECT_EQ(Number(table, "PLU"), 5);
+}
+
+TEST_F(Codec, StockRecordsBringTheirQuantityFromTheEnd) {
+  Register(Bit(3));
+  db4table* table = Create('Q');
+  const JobEntry* row = FindJob('Q');
+  ASSERT_EQ(row->ReceiveSize, 50);
+  Bytes record(50, 0);
+  record[7] = 'X';  // name
+  record[30] = 0xE8;  // price 10.00
+  record[31] = 0x03;
+  record[46] = 0xDC;  // the register keeps the quantity last: 1.500
+  record[47] = 0x05;
+  StoreDeviceRecord(table, *row, 1, record.data(), record.size());
+  ASSERT_EQ(tbl4read_record(table, 1), 0);
+  EXPECT_DOUBLE_EQ(Number(table, "PC_S_DPH"), 10.0);
+  EXPECT_DOUBLE_EQ(Number(table, "MNOZSTVO"), 1.5);
+}
+
+TEST_F(Codec, ShortDailyReportReadsAsZerosPastItsEnd) {
+  Register(Bit(3));
+  db4table* table = Create('f');
+  const JobEntry* row = FindJob('f');
+  ASSERT_EQ(row->ReceiveSize, 376);
+  Bytes record = Real(12345);
+  record.resize(376, 0xFF);
+  // Only the record's own bytes are read: what lies beyond reads as zero.
+  std::vector<uint8_t> heap(record);
+  StoreDeviceRecord(table, *row, 1, heap.data(), heap.size());
+  ASSERT_EQ(tbl4read_record(table, 1), 0);
+  EXPECT_DOUBLE_EQ(Number(table, "A_SALE"), 123.45);
+  EXPECT_EQ(Number(table, "A_TRAINING"), 0);
+  EXPECT_EQ(Number(table, "Q_TRAINING"), 0);
+}
+
+TEST_F(Codec, VatLevelBeyondTheRateTableHasNoRate) {
+  Register(Bit(3));
+  db4table* table = Create('D');
+  const JobEntry* row = FindJob('D');
+  Bytes record(static_cast<size_t>(row->ReceiveSize), 0);
+  record[0] = 'A';
+  record[18] = 0x0F;  // VAT level digit 15
+  StoreDeviceRecord(table, *row, 1, record.data(), record.size());
+  ASSERT_EQ(tbl4read_record(table, 1), 0);
+  EXPECT_DOUBLE_EQ(Number(table, "PER_DPH"), -1.0);
+}
+
+TEST_F(Codec, SkipZeroDropsEmptyPluRecords) {
+  Register(Bit(3));
+  const JobEntry* row = FindJob('P');
+  Bytes empty(static_cast<size_t>(row->ReceiveSize), 0);
+  std::memset(empty.data() + 7, ' ', 18);
+  for (int skip : {1, 0}) {
+    Setting("SKIPZERO").value = skip;
+    db4table* table = Create('P');
+    StoreDeviceRecord(table, *row, 1, empty.data(), empty.size());
+    EXPECT_EQ(tbl4record_count(table), skip ? 0 : 1);
+    tbl4close(table);
+  }
+}
+
+// Records built from a table: the table is written first, then read back
+// into the register form.
+class Build : public Codec {
+ protected:
+  db4table* OneRecord(char letter, const std::vector<std::pair<const char*, double>>& numbers) {
+    db4table* table = Create(letter);
+    tbl4new_record(table, 0);
+    for (const auto& [field, value] : numbers) fld4put_double(tbl4field_by_name(table, field), value);
+    tbl4write_new_record(table);
+    tbl4read_record(table, 1);
+    JobParams.JobMode = '1';
+    return table;
+  }
+};
+
+TEST_F(Build, CashMoveSendsNegativeAmountsAsPayOuts) {
+  Register(Bit(16));
+  db4table* table = OneRecord('V', {{"N_POUT", 0}, {"N_AMOUNT", -50}});
+  std::memset(PacketBuffer.data, 0, 64);
+  ASSERT_EQ(BuildDeviceRecord(table, *FindJob('V'), 0, nullptr), 1);
+  EXPECT_EQ(PacketBuffer.data[0], 1);
+  const uint8_t amount[] = {0x88, 0x13, 0, 0};  // 5000
+  EXPECT_EQ(std::memcmp(PacketBuffer.data + 51, amount, 4), 0);
+}
+
+TEST_F(Build, VatTableSendsNoRateAsHundred) {
+  Register(Bit(16));
+  db4table* table = OneRecord('T', {{"NU", 2}, {"P_TAX", -1}});
+  RecordList list;
+  ASSERT_EQ(BuildDeviceRecord(table, *FindJob('T'), 1, &list), 1);
+  ASSERT_EQ(list.size(), 2u);  // entry 0 made up to reach index 2
+  EXPECT_EQ(list[1][10], 0x10);
+  EXPECT_EQ(list[1][11], 0x27);
+  EXPECT_EQ(list[0], Bytes(12, 0));
+}
+
+TEST_F(Build, IndexOutsideTheCountIsRefused) {
+  Register(Bit(16));
+  db4table* table = OneRecord('C', {{"NU", 11}});
+  RecordList list;
+  EXPECT_EQ(BuildDeviceRecord(table, *FindJob('C'), 1, &list), 0);
+  EXPECT_EQ(JobStatus, 212);
+  EXPECT_TRUE(list.empty());
+}
+
+// The state digit of STATUS becomes 3 for a named PLU, but only on the
+// rows that send one PLU per packet; department and VAT level come from
+// C_TS and PER_DPH.  STATUS and N_F2 hold 0, so their templates apply.
+TEST_F(Build, StateDigitFollowsTheName) {
+  struct {
+    const char* what;
+    int modelBit;
+    const char* name;
+    size_t at;   // the flag area in the packet's data
+    Bytes area;
+  } cases[] = {
+      // List e and h share 5 bytes after the block number, PLU, EAN and name.
+      {"named, one PLU per packet", 0, "CHLIEB", 2 + 2 + 7 + 18, {0x10, 0x01, 0x01, 0x1F, 0x00}},
+      {"blank name", 0, "      ", 2 + 2 + 7 + 18, {0x10, 0x01, 0x01, 0x1C, 0x00}},
+      // List c, 3 bytes; no block number.
+      {"named, packed records", 7, "CHLIEB", 2 + 7 + 18, {0x00, 0xE1, 0x01}},
+  };
+  double saved[8];
+  std::copy(TaxRates, TaxRates + 8, saved);
+  const double rates[8] = {-1, 20, 10, 0, 0, 0, 0, 0};
+  std::copy(rates, rates + 8, TaxRates);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Register(Bit(c.modelBit));
+    ResetJobRows();
+    JobStatus = 0;
+    db4table* table = Create('P');
+    ASSERT_NE(table, nullptr);
+    tbl4new_record(table, 0);
+    fld4put_long(tbl4field_by_name(table, "PLU"), 1);
+    fld4put_text(tbl4field_by_name(table, "NAZOV"), c.name);
+    fld4put_long(tbl4field_by_name(table, "C_TS"), 2);
+    fld4put_double(tbl4field_by_name(table, "PER_DPH"), 20);
+    fld4put_long(tbl4field_by_name(table, "STATUS"), 0);
+    fld4put_long(tbl4field_by_name(table, "N_F2"), 0);
+    fld4put_double(tbl4field_by_name(table, "PC_S_DPH"), 1);
+    ASSERT_EQ(tbl4write_new_record(table), 0);
+    ASSERT_EQ(tbl4read_record(table, 1), 0);
+    JobParams.JobMode = '1';
+    std::memset(PacketBuffer.data, 0, 64);
+    ASSERT_EQ(BuildDeviceRecord(table, *FindJob('P'), 0, nullptr), 1) << JobStatus;
+    EXPECT_EQ(Bytes(PacketBuffer.data + c.at, PacketBuffer.data + c.at + c.area.size()), c.area);
+    tbl4close(table);
+  }
+  std::copy(saved, saved + 8, TaxRates);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// Jobs with TEXTFILE=1: delimited text files in place of the tables.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/dovremik/e2e/e2e_fixture.h"
+#include "tests/sim/dovremik_sim_records.h"
+
+namespace e2e {
+namespace {
+
+using sim::Bytes;
+
+class TextFileJob : public DovremikRun {
+ protected:
+  void SetUp() override {
+    DovremikRun::SetUp();
+    // Price decimals 2 for the 2000 models.
+    sim.state.decimals = sim::DecimalsRecord(2, 3, 0x20, 1);
+  }
+
+  // PLUs 1, 2 and 4 in the register; Č and á in its set A.
+  void StockPlus() {
+    sim::RecordSet records;
+    for (size_t i = 0; i < Plus.size(); ++i) records[Numbers[i]] = sim::NewerPluRecord(Plus[i]);
+    sim::ServeRecords(sim.state, 0x1D, records, 38, true);
+  }
+
+  // The records a write of those PLUs sends: block number, PLU number and
+  // the record, a named PLU with the state 3 in its flags.
+  static std::vector<Bytes> SentPlus() {
+    std::vector<Bytes> sent;
+    for (size_t i = 0; i < Plus.size(); ++i) {
+      sim::NewerPlu plu = Plus[i];
+      plu.flags |= 3u << 19;
+      Bytes record = sim::NewerPluRecord(plu);
+      record.resize(34);
+      sent.push_back(Cat({Le(static_cast<uint32_t>(i), 2), Le(static_cast<uint32_t>(Numbers[i]), 2), record}));
+    }
+    return sent;
+  }
+
+  static inline const std::vector<sim::NewerPlu> Plus = {
+      {"8580000000017", "\x80" "aj", sim::NewerPluFlags(3, 1), 0, 1234},
+      {"12", "Mlieko", sim::NewerPluFlags(1, 4), 7, 59},
+      {"4000000000004", "K\x7Bva", sim::NewerPluFlags(8, 2), 0, 16777217}};
+  static inline const std::vector<int> Numbers = {1, 2, 4};
+};
+
+// The table's columns for this register, as a header line.
+const char* const PluHeader = "PLU\tEAN_KOD\tNAZOV\tC_TS\tPER_DPH\tSTATUS\tN_F2\tN_LNK\tPC_S_DPH\r\n";
+
+// Field texts as the table holds them: names in code page 852 (CODEPAGE's
+// default), EAN codes and flags with their leading zeros.
+TEST_F(TextFileJob, ReadWritesTheTextFileAndWriteSendsItsRecords) {
+  WriteIni("01=15", "TEXTDECS=.\n");
+  StockPlus();
+  RunResult read = Run({"01", "P0", "/TEXTFILE=1"});
+  EXPECT_TRUE(Has(read.out, "OK."));
+  EXPECT_EQ(dir.Read("JOB_P.TXT"), std::string(PluHeader) +
+                                       "1\t8580000000017\t\xAC" "aj\t3\t20.00\t130000\t101\t0\t12.34\r\n"
+                                       "2\t0000000000012\tMlieko\t1\t-1.00\t010000\t101\t7\t0.59\r\n"
+                                       "4\t4000000000004\tK\xA0va\t8\t10.00\t280000\t101\t0\t167772.17\r\n");
+
+  // Without the table the write can only have the text file.
+  std::filesystem::remove(dir.File("JOB_P.DBF"));
+  RunResult write = Run({"01", "P1", "/TEXTFILE=1"});
+  EXPECT_TRUE(Has(write.out, "OK."));
+  EXPECT_EQ(ErrorFile(), "");
+  EXPECT_TRUE(dir.Exists("JOB_P.TMP"));
+  EXPECT_EQ(CommandCodes().back(), 0x1D);
+  EXPECT_EQ(sim.Commands().back().p1, 0);
+  EXPECT_EQ(sim.Commands().back().p2, 3);
+  EXPECT_EQ(Written(0x1D), SentPlus());
+}
+
+TEST_F(TextFileJob, SeparatorAndDecimalsFromTheSettings) {
+  // A quoted value: ';' would begin a comment.
+  WriteIni("01=15", "TEXTFILE=1\nTEXTFLDS=\";\"\nTEXTDECS=,\nTEXTHEAD=0\n");
+  StockPlus();
+  ASSERT_TRUE(Has(Run({"01", "P0"}).out, "OK."));
+  EXPECT_EQ(dir.Read("JOB_P.TXT"), "1;8580000000017;\xAC" "aj;3;20,00;130000;101;0;12,34\r\n"
+                                   "2;0000000000012;Mlieko;1;-1,00;010000;101;7;0,59\r\n"
+                                   "4;4000000000004;K\xA0va;8;10,00;280000;101;0;167772,17\r\n");
+}
+
+TEST_F(TextFileJob, HandWrittenFileWithItsOwnColumnOrder) {
+  // Columns in another order, blank lines, LF-only lines, a thousands
+  // separator; the missing columns take blanks and zeros.
+  WriteIni("01=15", "TEXTFILE=1\nTEXTDECS=,\n");
+  dir.Write("JOB_P.TXT", "nazov\tPLU\tPC_S_DPH\tC_TS\tPER_DPH\n\r\n"
+                         "Mlieko\t2\t1.000,50\t1\t10,00\n"
+                         "Chlieb\t5\t0,99\t2\t20,00\r\n");
+  RunResult r = Run({"01", "P1"});
+  EXPECT_TRUE(Has(r.out, "OK."));
+  std::vector<Bytes> sent = Written(0x1D);
+  ASSERT_EQ(sent.size(), 2u);
+  // Block number, PLU number, then the price at the end of the record.
+  EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 4), (Bytes{0, 0, 2, 0}));
+  EXPECT_EQ(Bytes(sent[1].begin(), sent[1].begin() + 4), (Bytes{1, 0, 5, 0}));
+  EXPECT_EQ(Bytes(sent[0].end() - 4, sent[0].end()), Le(100050, 4));
+  EXPECT_EQ(Bytes(sent[1].end() - 4, sent[1].end()), Le(99, 4));
+}
+
+TEST_F(TextFileJob, NumberThatDoesNotFitEndsTheWriteBeforeAnythingIsSent) {
+  WriteIni("01=15", "TEXTFILE=1\n");
+  dir.Write("JOB_P.TXT", "PLU\tNAZOV\r\n1\tChlieb\r\n123456\tRozok\r\n3\tMlieko\r\n");
+  RunResult r = Run({"01", "P1"});
+  EXPECT_TRUE(Has(r.out, "*E-440, Preplnenie pri vyhodnocovani vyrazu: PLU;123456. "));
+  EXPECT_TRUE(Lacks(r.out, "OK."));
+  EXPECT_TRUE(Has(ErrorFile(), "E-440\r\n"));
+  EXPECT_TRUE(Written(0x1D).empty());
+  EXPECT_EQ(CommandCodes(), (std::vector<int>{0xFF, 0x81, 0x85}));
+}
+
+TEST_F(TextFileJob, MissingTextFileEndsTheWrite) {
+  WriteIni("01=15", "TEXTFILE=1\n");
+  RunResult r = Run({"01", "P1"});
+  EXPECT_TRUE(Has(r.out, "*E-60, Otvaranie suboru: JOB_P.TXT. "));
+  EXPECT_TRUE(Lacks(r.out, "OK."));
+  EXPECT_TRUE(Written(0x1D).empty());
+}
+
+TEST_F(TextFileJob, ExportThatCannotMakeItsFileFailsTheRead) {
+  WriteIni("01=15", "TEXTFILE=1\n");
+  StockPlus();
+  std::filesystem::create_directory(dir.File("JOB_P.TXT"));
+  RunResult r = Run({"01", "P0"});
+  EXPECT_TRUE(Has(r.out, "*E-20, Zakladanie suboru: JOB_P.TXT. "));
+  EXPECT_TRUE(Lacks(r.out, "OK."));
+  EXPECT_TRUE(Has(ErrorFile(), "E-20\r\n"));
+}
+
+TEST_F(TextFileJob, CreateExportsTheEmptyTableAsItsHeader) {
+  WriteIni("01=15", "TEXTFILE=1\nCREATE=1\n");
+  ASSERT_TRUE(Has(Run({"01", "C0"}).out, "OK."));
+  EXPECT_EQ(dir.Read("JOB_C.TXT"), "NU\tC_CLERK\r\n");
+}
+
+TEST_F(TextFileJob, TableArgumentNamesTheTextFile) {
+  WriteIni("01=15", "TEXTFILE=1\n");
+  StockPlus();
+  std::filesystem::create_directory(dir.File("data.1"));
+  ASSERT_TRUE(Has(Run({"01", "P0", "1", "100", dir.File("data.1/cennik")}).out, "OK."));
+  EXPECT_TRUE(Has(dir.Read("data.1/cennik.TXT"), PluHeader));
+  ASSERT_TRUE(Has(Run({"01", "P1", "1", "100", dir.File("data.1/cennik")}).out, "OK."));
+  EXPECT_EQ(Written(0x1D), SentPlus());
+}
+
+}  // namespace
+}  // namespace e2e
