@@ -1,9 +1,9 @@
 #include "quarnel/program.h"
 
-#include "quarnel/form_layout.h"
 #include "quarnel/driver/job_control.h"
 #include "quarnel/driver/job_driver.h"
 #include "quarnel/driver/job_end.h"
+#include "quarnel/form_layout.h"
 #include "quarnel/progress.h"
 #include "quarnel/settings.h"
 

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dovremik/link/connection.h"
 #include "dovremik/job_params.h"
-#include "dovremik/tables/job_table.h"
-#include "dovremik/link/packet.h"
+#include "dovremik/link/connection.h"
 #include "dovremik/link/identification.h"
+#include "dovremik/link/packet.h"
 #include "dovremik/settings.h"
+#include "dovremik/tables/job_table.h"
 #include "frame/job_host.h"
 #include "frame/output.h"
 

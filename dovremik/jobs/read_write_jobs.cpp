@@ -5,17 +5,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dbf/close4.h"
 #include "dbf/error4.h"
 #include "dbf/field4.h"
 #include "dbf/record4.h"
-#include "dbf/close4.h"
-#include "dovremik/link/connection.h"
 #include "dovremik/job_params.h"
+#include "dovremik/link/connection.h"
+#include "dovremik/link/packet.h"
 #include "dovremik/progress.h"
+#include "dovremik/settings.h"
 #include "dovremik/tables/job_table.h"
 #include "dovremik/tables/job_table_open.h"
-#include "dovremik/link/packet.h"
-#include "dovremik/settings.h"
 #include "frame/job_host.h"
 #include "frame/output.h"
 #include "frame/report.h"

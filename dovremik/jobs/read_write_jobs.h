@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "dbf/table4.h"
-#include "dovremik/link/packet.h"
 #include "dovremik/codec/record_codec.h"
+#include "dovremik/link/packet.h"
 
 // The running job's table, shown in failure reports through the record and
 // item numbers; null when none is open.

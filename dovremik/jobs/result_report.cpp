@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "frame/oem_chars.h"
 #include "frame/output.h"
 #include "frame/program_profile.h"
 #include "frame/report.h"
@@ -40,7 +41,6 @@ void ReportResult(int code, const char* text) {
   }
   const SettingEntry* name = ProgramSetting("ERRFILE");
   const SettingEntry* codepage = ProgramSetting("CODEPAGE");
-  // Compared both ways: abs of the lowest value a setting can take overflows.
-  const bool keep1250 = codepage && (codepage->value == 1250 || codepage->value == -1250);
+  const bool keep1250 = codepage && CodePageOf(codepage->value) == 1250;
   WriteErrorFile(name ? name->text : nullptr, report, !keep1250);
 }

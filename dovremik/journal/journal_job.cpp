@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dovremik/link/connection.h"
+#include "dovremik/job_params.h"
 #include "dovremik/journal/crc16.h"
 #include "dovremik/journal/journal_files.h"
 #include "dovremik/journal/journal_lines.h"
-#include "dovremik/job_params.h"
+#include "dovremik/link/connection.h"
 #include "dovremik/link/packet.h"
 #include "dovremik/register_state.h"
 #include "dovremik/settings.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "dovremik/job_params.h"
-#include "dovremik/progress.h"
 #include "dovremik/link/packet_receiver.h"
 #include "dovremik/link/port_glue.h"
+#include "dovremik/progress.h"
 #include "frame/job_host.h"
 #include "frame/timing.h"
 

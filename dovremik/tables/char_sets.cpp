@@ -118,7 +118,7 @@ uint8_t PcCharToDevice(uint8_t c, int codePage, bool setB) {
   if (codePage == 0 || c < 0x80) return c;
   int set = setB ? 1 : 0;
   bool plain = codePage < 0;
-  switch (codePage < 0 ? -int64_t{codePage} : int64_t{codePage}) {
+  switch (CodePageOf(codePage)) {
     case 1250:
       c = ToOemChar(c);
       if (c < 0x80) return c;
@@ -148,14 +148,5 @@ uint8_t DeviceCharToPc(uint8_t d, int codePage, bool setB) {
   uint8_t first = setB ? SetBFirst : SetAFirst;
   if (d < first || d >= first + LetterCount) return d;
   const RegisterLetter& letter = RegisterLetters[Tables.letterAt[set][d - first]];
-  switch (codePage < 0 ? -int64_t{codePage} : int64_t{codePage}) {
-    case 852:
-      return letter.Cp852;
-    case 895:
-      return letter.Cp895;
-    case 1250:
-      return FromOemChar(letter.Cp852);
-    default:
-      return d;
-  }
+  return LetterInCodePage(codePage, letter.Cp852, letter.Cp895, d);
 }

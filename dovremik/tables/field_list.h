@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "dbf/table4.h"
-#include "dovremik/tables/job_table.h"
 #include "dovremik/register_state.h"
+#include "dovremik/tables/job_table.h"
 
 // The DBF columns of the job whose list was built last: one entry per
 // layout field, in layout order (entry n belongs to layout field n), then

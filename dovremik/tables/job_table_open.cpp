@@ -2,10 +2,10 @@
 
 #include <cctype>
 
-#include "dovremik/tables/field_list.h"
 #include "dovremik/job_params.h"
-#include "dovremik/tables/job_table.h"
 #include "dovremik/settings.h"
+#include "dovremik/tables/field_list.h"
+#include "dovremik/tables/job_table.h"
 #include "frame/job_host.h"
 #include "frame/table_context.h"
 #include "frame/text_file.h"

@@ -5,11 +5,12 @@
 
 #include "dbf/context4.h"
 #include "frame/job_host.h"
+#include "frame/oem_chars.h"
 #include "frame/output.h"
 #include "frame/report.h"
 #include "frame/table_context.h"
-#include "quarnel/link_state.h"
 #include "quarnel/link/port_glue.h"
+#include "quarnel/link_state.h"
 #include "quarnel/settings.h"
 
 namespace {
@@ -27,8 +28,8 @@ std::string FileText(int code, const char* text) {
 }
 
 bool OemErrorFile() {
-  const int32_t page = Setting("CODEPAGE").value;
-  return page == 852 || page == -852 || page == 895 || page == -895;
+  const int64_t page = CodePageOf(Setting("CODEPAGE").value);
+  return page == 852 || page == 895;
 }
 
 }  // namespace

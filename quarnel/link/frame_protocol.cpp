@@ -6,8 +6,8 @@
 #include "frame/hex.h"
 #include "frame/output.h"
 #include "frame/timing.h"
-#include "quarnel/link_state.h"
 #include "quarnel/link/port_glue.h"
+#include "quarnel/link_state.h"
 
 LinkStateRecord LinkState;
 int FramesReceived = 0;

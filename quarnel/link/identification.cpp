@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "frame/output.h"
-#include "quarnel/link/frame_protocol.h"
 #include "quarnel/job_request.h"
-#include "quarnel/link_state.h"
+#include "quarnel/link/frame_protocol.h"
 #include "quarnel/link/port_glue.h"
+#include "quarnel/link_state.h"
 #include "quarnel/register_state.h"
 
 namespace {

@@ -116,8 +116,6 @@ constexpr bool TablesAreWhole() {
 }
 static_assert(TablesAreWhole());
 
-int64_t Magnitude(int codePage) { return std::llabs(int64_t{codePage}); }
-
 }  // namespace
 
 uint8_t DeviceCharToPc(uint8_t code, int codePage, int version) {
@@ -125,16 +123,7 @@ uint8_t DeviceCharToPc(uint8_t code, int codePage, int version) {
   if (code == 0x1F) return '^';
   if (version < 20 || codePage == 0 || code < FirstNational || code > LastNational) return code;
   const NationalChar& n = NationalChars[code - FirstNational];
-  switch (Magnitude(codePage)) {
-    case 852:
-      return n.Cp852;
-    case 895:
-      return n.Cp895;
-    case 1250:
-      return FromOemChar(n.Cp852);
-    default:
-      return code;
-  }
+  return LetterInCodePage(codePage, n.Cp852, n.Cp895, code);
 }
 
 uint8_t PcCharToDevice(uint8_t c, int codePage, int version) {
@@ -144,7 +133,7 @@ uint8_t PcCharToDevice(uint8_t c, int codePage, int version) {
   else if (c == FullBlock852) c = 0x7F;
   if (version < 20 || codePage == 0 || c < 0x80) return c;
   uint8_t mapped = 0;
-  switch (Magnitude(codePage)) {
+  switch (CodePageOf(codePage)) {
     case 1250:
       c = ToOemChar(c);
       if (c >= 0x80) mapped = Tables.from852[c - 0x80];

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "dovremik/link/port_line.h"
 #include "dovremik/link/identification.h"
+#include "dovremik/link/port_line.h"
 #include "dovremik/settings.h"
 #include "frame/job_host.h"
 #include "frame/numbers.h"

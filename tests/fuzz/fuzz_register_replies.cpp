@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dovremik/link/packet.h"
 #include "dovremik/jobs/read_write_jobs.h"
 #include "dovremik/link/identification.h"
+#include "dovremik/link/packet.h"
 #include "frame/job_host.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "tests/dovremik/e2e/e2e_fixture.h"
+#include "tests/sim/dovremik_sim_records.h"
 #include "tests/support/skips.h"
 #include "tests/support/table_dump.h"
-#include "tests/sim/dovremik_sim_records.h"
 
 namespace e2e {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "dovremik/jobs/job_arguments.h"
 #include "dovremik/job_params.h"
+#include "dovremik/jobs/job_arguments.h"
 #include "dovremik/tables/job_table_open.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "dovremik/jobs/result_report.h"
-#include "frame/program_profile.h"
 #include "frame/job_host.h"
 #include "frame/output.h"
+#include "frame/program_profile.h"
 #include "frame/report.h"
 #include "frame/settings.h"
 #include "tests/support/files.h"

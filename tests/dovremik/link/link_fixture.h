@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "dovremik/link/connection.h"
+#include "dovremik/link/identification.h"
 #include "dovremik/link/model_table.h"
 #include "dovremik/link/packet.h"
 #include "dovremik/link/port_glue.h"
-#include "dovremik/link/identification.h"
 #include "dovremik/settings.h"
 #include "frame/job_host.h"
 #include "tests/sim/dovremik_sim.h"

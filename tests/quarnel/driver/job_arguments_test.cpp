@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "quarnel/driver/job_arguments.h"
+#include "quarnel/driver/usage.h"
 #include "quarnel/job_request.h"
 #include "quarnel/records/job_table_open.h"
-#include "quarnel/driver/usage.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "frame/program_profile.h"
 #include "frame/report.h"
 #include "quarnel/driver/job_control.h"
+#include "quarnel/driver/result_texts.h"
 #include "quarnel/link_state.h"
 #include "quarnel/program.h"
-#include "quarnel/driver/result_texts.h"
 #include "quarnel/settings.h"
 #include "tests/support/temp_dir.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "frame/output.h"
+#include "quarnel/job_request.h"
 #include "quarnel/link/frame_protocol.h"
 #include "quarnel/link/identification.h"
-#include "quarnel/job_request.h"
 #include "quarnel/link_state.h"
 #include "quarnel/register_state.h"
 #include "tests/quarnel/link/link_fixture.h"

@@ -8,11 +8,11 @@
 
 #include "frame/output.h"
 #include "quarnel/job_request.h"
-#include "quarnel/link_state.h"
 #include "quarnel/link/port_glue.h"
+#include "quarnel/link_state.h"
 #include "quarnel/register_state.h"
-#include "tests/sim/quarnel_sim.h"
 #include "tests/quarnel/link/scripted_register.h"
+#include "tests/sim/quarnel_sim.h"
 #include "tests/support/byte_list.h"
 
 using scripted::Bytes;

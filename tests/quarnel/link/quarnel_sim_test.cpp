@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "quarnel/link/frame_protocol.h"
 #include "quarnel/job_request.h"
+#include "quarnel/link/frame_protocol.h"
 #include "quarnel/link_state.h"
 #include "tests/quarnel/link/link_fixture.h"
 

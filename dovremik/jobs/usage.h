@@ -1,0 +1,7 @@
+#pragma once
+
+// The program's name, version and build line.
+void WriteBanner();
+
+// Banner, usage text, job list and the built-in settings.
+void ShowUsage();
