@@ -4,24 +4,25 @@
 #include "dbf/dbf.h"
 #include <shapefil.h>
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-extern "C" int db4error(db4context* context, int code, const char* text1, ...) {
-  std::fprintf(stderr, "error %d %s\n", code, text1 ? text1 : "");
+namespace {
+
+int PrintError(db4context* context, int code, const char* const* texts) {
+  std::fprintf(stderr, "error %d %s\n", code, texts[0] ? texts[0] : "");
   context->error_code = code;
   return code;
 }
 
-extern "C" void db4fatal(int code, const char*, ...) {
+void ExitOnFatal(int code, const char* const*) {
   std::fprintf(stderr, "severe error %d\n", code);
   std::exit(1);
 }
 
-namespace {
+const db4reporters Reporters = {PrintError, ExitOnFatal};
 
 using Clock = std::chrono::steady_clock;
 
@@ -55,6 +56,7 @@ struct Times {
 };
 
 Times Library(const std::string& path, int records) {
+  db4set_default_reporters(&Reporters);
   db4context context;
   db4init(&context);
   context.keep_existing_files = 0;

@@ -1,9 +1,9 @@
 #include "dbf/close4.h"
-#include "dbf/index4.h"
 #include "dbf/lock4.h"
 #include "dbf/mem4.h"
 #include "dbf/name4.h"
 #include "dbf/record4.h"
+#include "dbf/index/index4.h"
 #include <cstring>
 
 namespace {

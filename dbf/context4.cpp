@@ -1,9 +1,10 @@
 #include "dbf/context4.h"
 #include "dbf/close4.h"
 #include "dbf/conv4.h"
-#include "dbf/expr4.h"
+#include "dbf/error4.h"
 #include "dbf/io4.h"
 #include "dbf/table4.h"
+#include "dbf/index/expr4.h"
 #include <cstring>
 
 namespace {
@@ -29,6 +30,7 @@ void db4init(db4context* context) {
   context->reserved_switch = 1;
   context->open_production_index = 1;
   context->io = &io4posix;
+  context->reporters = &db4default_reporters();
 }
 
 int db4close_all(db4context* context) {

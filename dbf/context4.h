@@ -5,6 +5,7 @@
 
 struct db4table;
 struct db4io;
+struct db4reporters;
 
 // What the table library keeps for a whole program; one per program.
 struct db4context {
@@ -36,6 +37,9 @@ struct db4context {
 
   // The file calls of every table of this context (dbf/io4.h).
   const db4io* io;
+  // Where this context's errors are reported (dbf/error4.h): db4init sets
+  // the default reporters; replace them after db4init.
+  const db4reporters* reporters;
 };
 
 void db4init(db4context* context);

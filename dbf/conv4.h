@@ -36,11 +36,3 @@ char conv4lower_char(char c);
 // Copies picture into out and puts the characters of source where picture
 // has the matching letters (runs of equal letters in `letters`).
 void conv4map_picture(char* out, const char* source, const char* picture, const char* letters);
-
-// Decimal keys: 12 bytes that order like the numbers they stand for (an
-// exponent byte, sign and digit count, then 20 digits in half bytes).
-void conv4text_to_bcd(char* key, const char* text, int length);
-// 15 significant digits of the value.
-void conv4double_to_bcd(char* key, double value);
-// Negative, 0 or positive as the number of a is below, equal to or above b's.
-int conv4bcd_compare(const char* a, const char* b);

@@ -65,15 +65,31 @@ extern const db4error_row db4error_table[];
 // The table text of a code, or null when the code has none.
 const char* db4error_text(int code);
 
-// The reporters that the application supplies (the programs' frame, or a
-// test).  The additional texts end with a null pointer.  db4error stores the
-// code in the context and returns it.  db4fatal is meant to end the job; when
-// it returns, the library gives up the operation that raised it.
-extern "C" int db4error(db4context* context, int code, const char* text1, ...);
-extern "C" void db4fatal(int code, const char* text1, ...);
+// Where the library's reports go.  texts holds the additional texts and
+// ends with a null pointer.  error stores the code in the context (when
+// there is one) and returns it.  fatal is meant to end the job; when it
+// returns, the library gives up the operation that raised it.
+struct db4reporters {
+  int (*error)(db4context* context, int code, const char* const* texts);
+  void (*fatal)(int code, const char* const* texts);
+};
 
-// The library's own default reporters; neither program uses them.  The box
-// goes to standard error, the severe report ends the process.
+// Report nothing: error only stores the code, fatal returns.
+extern const db4reporters db4quiet_reporters;
+
+// The reporters db4init gives each context, and those of db4fatal, which
+// has no context: db4quiet_reporters until replaced; null restores them.
+void db4set_default_reporters(const db4reporters* reporters);
+const db4reporters& db4default_reporters();
+
+// The library's reports: db4error through the context's reporters (the
+// default ones for a null context or reporters), db4fatal through the
+// default ones.  The additional texts end with a null pointer.
+int db4error(db4context* context, int code, const char* text1, ...);
+void db4fatal(int code, const char* text1, ...);
+
+// Reports on standard error, for applications without a frame; neither
+// program uses them.  The severe report ends the process.
 int db4report_box(db4context* context, int code, const char* text1, ...);
 [[noreturn]] void db4report_exit(int code, const char* text1, ...);
 void db4exit_on_error(db4context* context);

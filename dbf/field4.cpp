@@ -126,3 +126,10 @@ int fld4decimals(db4field* field) { return field->decimals; }
 int fld4type(db4field* field) { return field->type; }
 const char* fld4name(db4field* field) { return field->name; }
 db4table* fld4table(db4field* field) { return field->table; }
+
+bool fld4same_name(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    if (conv4upper_char(*a) != conv4upper_char(*b)) return false;
+  }
+  return *a == *b;
+}

@@ -36,3 +36,7 @@ int fld4decimals(db4field* field);
 int fld4type(db4field* field);
 const char* fld4name(db4field* field);
 db4table* fld4table(db4field* field);
+
+// Whether two field names are the same but for case (code page 1250); the
+// whole names count, trailing blanks too.
+bool fld4same_name(const char* a, const char* b);

@@ -1,9 +1,9 @@
 #include "dbf/lock4.h"
 #include "dbf/error4.h"
-#include "dbf/index4.h"
 #include "dbf/mem4.h"
 #include "dbf/record4.h"
-#include "dbf/tag4.h"
+#include "dbf/index/index4.h"
+#include "dbf/index/tag4.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "dbf/error4.h"
 #include "dbf/field4.h"
 #include "dbf/file4.h"
-#include "dbf/index4.h"
 #include "dbf/lock4.h"
 #include "dbf/mem4.h"
-#include "dbf/tag4.h"
+#include "dbf/index/index4.h"
+#include "dbf/index/tag4.h"
 #include <climits>
 #include <cstring>
 

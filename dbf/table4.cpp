@@ -3,9 +3,10 @@
 #include "dbf/close4.h"
 #include "dbf/conv4.h"
 #include "dbf/error4.h"
-#include "dbf/index4.h"
+#include "dbf/field4.h"
 #include "dbf/mem4.h"
 #include "dbf/name4.h"
+#include "dbf/index/index4.h"
 #include <cstring>
 #include <string>
 #include <vector>
@@ -372,6 +373,14 @@ int tbl4field_number(db4table* table, const char* name) {
 db4field* tbl4field_by_name(db4table* table, const char* name) {
   const int number = tbl4field_number(table, name);
   return number > 0 ? &table->fields[number - 1] : nullptr;
+}
+
+db4field* tbl4find_field(db4table* table, const char* name) {
+  if (!table || !name || table->context->error_code < 0) return nullptr;
+  for (int i = 0; i < table->field_count; ++i) {
+    if (fld4same_name(table->fields[i].name, name)) return &table->fields[i];
+  }
+  return nullptr;
 }
 
 db4field* tbl4field_at(db4table* table, int number) {

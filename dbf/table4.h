@@ -94,6 +94,10 @@ db4table* tbl4open(db4context* context, const char* name);
 // 1-based number of the named field (case and trailing blanks ignored), -1.
 int tbl4field_number(db4table* table, const char* name);
 db4field* tbl4field_by_name(db4table* table, const char* name);
+// The field named `name` (fld4same_name), or null; an unknown name is never
+// reported, whatever the switch.  Null too for a null table or name and
+// while the context holds a negative code.
+db4field* tbl4find_field(db4table* table, const char* name);
 // Field 1..field_count, null outside that range.
 db4field* tbl4field_at(db4table* table, int number);
 int tbl4field_count(db4table* table);

@@ -1,5 +1,7 @@
 #include "frame/program_profile.h"
 
+#include "dbf/error4.h"
+#include "frame/report.h"
 #include "frame/settings.h"
 
 namespace {
@@ -8,7 +10,11 @@ const ProgramProfile* running = nullptr;
 
 }  // namespace
 
-void SetRunningProgram(const ProgramProfile* profile) { running = profile; }
+void SetRunningProgram(const ProgramProfile* profile) {
+  running = profile;
+  // Every table context the program initialises reports to it.
+  db4set_default_reporters(profile ? &FrameReporters : nullptr);
+}
 
 const ProgramProfile* RunningProgram() { return running; }
 

@@ -41,7 +41,9 @@ struct ProgramProfile {
 };
 
 // The running program: RunProgram registers its profile for the whole run
-// (tests register theirs).  Null while none is registered.
+// (tests register theirs).  Null while none is registered.  Registering a
+// program makes FrameReporters (frame/report.h) the table library's default
+// reporters; null brings back the quiet ones.
 void SetRunningProgram(const ProgramProfile* profile);
 const ProgramProfile* RunningProgram();
 

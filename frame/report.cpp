@@ -5,7 +5,6 @@
 #include "frame/oem_chars.h"
 #include "frame/program_profile.h"
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -18,10 +17,10 @@ namespace {
 
 constexpr size_t message_limit = 256;
 
-std::vector<const char*> Collect(const char* first, va_list rest) {
-  std::vector<const char*> texts;
-  for (const char* t = first; t; t = va_arg(rest, const char*)) texts.push_back(t);
-  return texts;
+std::vector<const char*> Collect(const char* const* texts) {
+  std::vector<const char*> collected;
+  for (; *texts; ++texts) collected.push_back(*texts);
+  return collected;
 }
 
 std::string TablePrefix(int code) {
@@ -56,7 +55,25 @@ int RunningAbort(db4context* context) {
   return program && program->abortJob ? program->abortJob(context) : AbortJob(context);
 }
 
+int ReportLibraryError(db4context* context, int code, const char* const* texts) {
+  if (context) context->error_code = code;
+  ReportJobError(code, ErrorMessage(code, Collect(texts)).c_str());
+  return code;
+}
+
+void ReportSevereLibraryError(int code, const char* const* texts) {
+  ReportJobError(code, FatalMessage(code, Collect(texts)).c_str());
+  // The job takes the code and its tables are closed; nothing of the
+  // failed operation runs any more.
+  db4context holder{};
+  holder.error_code = code;
+  RunningAbort(&holder);
+  throw SilentAbort{};
+}
+
 }  // namespace
+
+const db4reporters FrameReporters = {ReportLibraryError, ReportSevereLibraryError};
 
 void ReportJobError(int code, const char* text) {
   const ProgramProfile* program = RunningProgram();
@@ -83,28 +100,4 @@ void WriteErrorFile(const char* name, std::string report, bool toOem) {
     for (char& c : report) c = static_cast<char>(ToOemChar(static_cast<unsigned char>(c)));
   }
   std::fwrite(report.data(), 1, report.size(), file.get());
-}
-
-extern "C" int db4error(db4context* context, int code, const char* text1, ...) {
-  va_list rest;
-  va_start(rest, text1);
-  const std::vector<const char*> texts = Collect(text1, rest);
-  va_end(rest);
-  if (context) context->error_code = code;
-  ReportJobError(code, ErrorMessage(code, texts).c_str());
-  return code;
-}
-
-extern "C" void db4fatal(int code, const char* text1, ...) {
-  va_list rest;
-  va_start(rest, text1);
-  const std::vector<const char*> texts = Collect(text1, rest);
-  va_end(rest);
-  ReportJobError(code, FatalMessage(code, texts).c_str());
-  // The job takes the code and its tables are closed; nothing of the
-  // failed operation runs any more.
-  db4context holder{};
-  holder.error_code = code;
-  RunningAbort(&holder);
-  throw SilentAbort{};
 }

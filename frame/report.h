@@ -3,6 +3,7 @@
 #include <string>
 
 struct db4context;
+struct db4reporters;
 
 // The record of the table, and its item number, that the job is processing;
 // 0 when none.  A failure report names them.
@@ -16,6 +17,12 @@ struct SilentAbort {};
 // Reports a failed job through the running program's report (its profile's
 // report hook); nothing when no program is running.
 void ReportJobError(int code, const char* text);
+
+// The table library's reporters for a program on the frame: an error is
+// the running program's report; a severe one is reported, then ends the job
+// through the running program's abort and SilentAbort.  SetRunningProgram
+// installs them as the library's default.
+extern const db4reporters FrameReporters;
 
 // When the context holds a negative code: the running program's abort (its
 // profile's abortJob, else AbortJob).

@@ -24,30 +24,13 @@ int PendingFieldCount = 0;
 
 namespace {
 
-bool SameName(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (conv4upper_char(*a) != conv4upper_char(*b)) return false;
-  }
-  return *a == *b;
-}
-
-// A field by name without the unknown-field report: the mapping only asks
-// whether the table has it.
-db4field* FindField(db4table* table, const char* name) {
-  for (int k = 1; k <= tbl4field_count(table); ++k) {
-    db4field* field = tbl4field_at(table, k);
-    if (field != nullptr && SameName(fld4name(field), name)) return field;
-  }
-  return nullptr;
-}
-
 // VAT level bits in the first two digits of STATUS, for TaxRates 0 to 3;
 // none is entry 4 (no VAT level).
 constexpr int LevelBits[4] = {8, 4, 2, 1};
 constexpr char LevelDigits[5] = {'8', '4', '2', '1', '0'};
 
 double RateOfStatus(db4table* table) {
-  db4field* status = FindField(table, "STATUS");
+  db4field* status = tbl4find_field(table, "STATUS");
   const int s = status ? conv4text_to_long(fld4bytes(status), std::min(2, fld4width(status))) : 0;
   for (int i = 0; i < 4; ++i) {
     if (s & LevelBits[i]) return TaxRates[i];
@@ -72,8 +55,8 @@ int DropCutRecord() {
 
 // Register characters needed by a field, or -1 when it takes none.
 int CharactersOf(db4field* field, char letter) {
-  if (letter != 'K' && SameName(fld4name(field), "PER_DPH")) return -1;
-  if (SameName(fld4name(field), "PRED_MNOZ")) return DeviceVersion < 20 ? 6 : 8;
+  if (letter != 'K' && fld4same_name(fld4name(field), "PER_DPH")) return -1;
+  if (fld4same_name(fld4name(field), "PRED_MNOZ")) return DeviceVersion < 20 ? 6 : 8;
   const int width = fld4width(field);
   if (fld4type(field) == 'C') return 2 * width;
   return fld4decimals(field) > 0 ? width - 1 : width;
@@ -172,7 +155,7 @@ int StoreDeviceRecord(db4table* table, const char* text, char letter,
       fld4put_double(field, RateOfStatus(table));
     } else {
       if (end - text < need) return DropCutRecord();
-      if (SameName(fld4name(field), "PRED_MNOZ")) StoreQuantity(field, text, need, departmentFlagsAnd);
+      if (fld4same_name(fld4name(field), "PRED_MNOZ")) StoreQuantity(field, text, need, departmentFlagsAnd);
       else if (fld4type(field) == 'C') StoreText(field, text);
       else StoreNumber(field, text, need);
       text += need;
@@ -191,19 +174,19 @@ int BuildDeviceRecord(db4table* table, std::string& output, char letter,
   for (const db4field_info& column : CurrentLayout) {
     if (column.name == nullptr) break;
     const bool text = column.type == 'C';
-    const bool vatLevel = letter != 'K' && SameName(column.name, "PER_DPH");
+    const bool vatLevel = letter != 'K' && fld4same_name(column.name, "PER_DPH");
     int width = vatLevel ? 0 : column.length - (column.decimals > 0 ? 1 : 0);
     if (text) width *= 2;
     width = std::max(width, 0);
     const size_t at = output.size();
     output.append(static_cast<size_t>(width), text ? ' ' : '0');
-    if (SameName(column.name, "STATUS")) statusAt = at;
+    if (fld4same_name(column.name, "STATUS")) statusAt = at;
 
     db4field* field = tbl4field_by_name(table, column.name);
-    if (letter == 'T' && SameName(column.name, "N_QF") && width >= 2) {
+    if (letter == 'T' && fld4same_name(column.name, "N_QF") && width >= 2) {
       output[at + 1] = departmentFlagsAnd == 3 ? '1' : '0';
     }
-    if (letter == 'U' && SameName(column.name, "EAN_KOD") && IsZeroField(field)) {
+    if (letter == 'U' && fld4same_name(column.name, "EAN_KOD") && IsZeroField(field)) {
       const int64_t code = int64_t{tbl4current_record(table)} + Setting("PLUSALE").value;
       if (code < 0 || code > LargestItemCode) return Overflow();
       char digits[16];
@@ -211,7 +194,7 @@ int BuildDeviceRecord(db4table* table, std::string& output, char letter,
       output.replace(at, static_cast<size_t>(width), digits);
       continue;
     }
-    if (letter == 'U' && SameName(column.name, "C_TS") && IsZeroField(field)) {
+    if (letter == 'U' && fld4same_name(column.name, "C_TS") && IsZeroField(field)) {
       output.replace(at, static_cast<size_t>(width), "01");
       continue;
     }
@@ -223,7 +206,7 @@ int BuildDeviceRecord(db4table* table, std::string& output, char letter,
     if (text) {
       if (letter == 'C') {
         // Texts numbered up to 160 hold 8 characters.
-        db4field* number = FindField(table, CurrentLayout[0].name);
+        db4field* number = tbl4find_field(table, CurrentLayout[0].name);
         if (number != nullptr && fld4get_long(number) <= 160) {
           width = 16;
           output.resize(at + static_cast<size_t>(width), ' ');

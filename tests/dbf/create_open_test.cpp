@@ -248,6 +248,34 @@ TEST_F(DbfTable, FieldNamesAreFoundWhateverTheirCase) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// The quiet lookup compares whole names, case aside: a blank is part of the
+// name.  It reports nothing, whatever the switch.
+TEST_F(DbfTable, QuietLookupFindsWholeNamesAndSaysNothing) {
+  const db4field_info list[] = {{"EAN_KOD", 'C', 13, 0}, {"NAZOV", 'C', 10, 0}, {nullptr, 0, 0, 0}};
+  db4table* table = tbl4create(&context, Path("quiet").c_str(), list, nullptr);
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(context.report_unknown_field, 1);
+
+  struct Case {
+    const char* wanted;
+    int number;
+  };
+  const Case cases[] = {{"EAN_KOD", 1}, {"ean_kod", 1}, {"Nazov", 2}, {"NAZOV  ", 0},
+                        {" NAZOV", 0},  {"NAZO", 0},    {"NAZOVY", 0}, {"CENA", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wanted);
+    EXPECT_EQ(tbl4find_field(table, c.wanted), c.number > 0 ? tbl4field_at(table, c.number) : nullptr);
+  }
+  EXPECT_EQ(context.error_code, 0);
+
+  context.error_code = e4read;
+  EXPECT_EQ(tbl4find_field(table, "NAZOV"), nullptr);
+  context.error_code = 0;
+  EXPECT_EQ(tbl4find_field(nullptr, "NAZOV"), nullptr);
+  EXPECT_EQ(tbl4find_field(table, nullptr), nullptr);
+  EXPECT_TRUE(Reports().empty());
+}
+
 TEST_F(DbfTable, NullTableIsASevereError) {
   EXPECT_EQ(tbl4field_number(nullptr, "A"), -1);
   EXPECT_EQ(tbl4field_at(nullptr, 1), nullptr);

@@ -238,3 +238,13 @@ TEST_F(DbfFields, NewRecordClearsMemoReferences) {
   EXPECT_EQ(tbl4close(table), 0);
   table = nullptr;
 }
+
+TEST(FieldNames, SameButForCaseOfCodePage1250) {
+  EXPECT_TRUE(fld4same_name("PER_DPH", "per_dph"));
+  EXPECT_TRUE(fld4same_name("čas_ŠTART", "ČAS_štart"));
+  EXPECT_TRUE(fld4same_name("", ""));
+  EXPECT_FALSE(fld4same_name("CAS", "ČAS"));
+  EXPECT_FALSE(fld4same_name("STATUS", "STATUS "));
+  EXPECT_FALSE(fld4same_name("N_QF", "N_Q"));
+  EXPECT_FALSE(fld4same_name("", "C_TS"));
+}

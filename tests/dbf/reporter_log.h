@@ -1,7 +1,6 @@
 #pragma once
-// The table tests record the library's reports with the same stand-in
-// reporters as the foundation tests.
-#include "tests/dbf_base/reporter_standin.h"
+// The table tests record the library's reports in the shared log.
+#include "tests/support/reporter_log.h"
 
 using LoggedReport = reported_error;
 

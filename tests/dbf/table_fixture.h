@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-// A fresh context and an empty directory of its own for each test.
+// A fresh context and an empty directory of its own for each test; the
+// library's reports go to the log (tests/support/reporter_log.h).
 class DbfTable : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -1,11 +1,12 @@
 #include "dbf/context4.h"
 #include "dbf/error4.h"
-#include "tests/dbf_base/reporter_standin.h"
+#include "tests/support/reporter_log.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +94,65 @@ TEST(BaseErrorContext, ExitPaths) {
   EXPECT_EXIT(db4exit_on_error(&context), ::testing::ExitedWithCode(EXIT_FAILURE), "Exiting Application.");
   EXPECT_EXIT(db4report_exit(-920, nullptr), ::testing::ExitedWithCode(EXIT_FAILURE),
               "Error #: -920; Malo pamati; ");
+}
+
+// Reports go where the context's reporters send them; the library's
+// default ones say nothing and keep the code.
+class BaseReporters : public ::testing::Test {
+ protected:
+  void SetUp() override { reported_errors().clear(); }
+  void TearDown() override { db4set_default_reporters(nullptr); }
+};
+
+TEST_F(BaseReporters, QuietByDefault) {
+  db4set_default_reporters(nullptr);
+  db4context context;
+  db4init(&context);
+  EXPECT_EQ(context.reporters, &db4quiet_reporters);
+  EXPECT_EQ(db4error(&context, -60, "File Name:", "A.DBF", nullptr), -60);
+  EXPECT_EQ(context.error_code, -60);
+  EXPECT_EQ(db4error(nullptr, -70, nullptr), -70);
+  db4fatal(-920, "Memory Error", nullptr);  // returns
+  EXPECT_TRUE(reported_errors().empty());
+}
+
+TEST_F(BaseReporters, ContextTakesItsOwnAfterInit) {
+  db4set_default_reporters(nullptr);
+  db4context logged;
+  db4init(&logged);
+  logged.reporters = &testsupport::log_reporters;
+  db4context quiet;
+  db4init(&quiet);
+
+  EXPECT_EQ(db4error(&logged, -60, "File Name:", "A.DBF", nullptr), -60);
+  EXPECT_EQ(db4error(&quiet, -70, "B.DBF", nullptr), -70);
+  EXPECT_EQ(logged.error_code, -60);
+  EXPECT_EQ(quiet.error_code, -70);
+  // Severe reports have no context: they keep to the default.
+  db4fatal(-930, "Null Data File Pointer", nullptr);
+  EXPECT_EQ(reported_errors(), (std::vector<reported_error>{{false, -60, {"File Name:", "A.DBF"}}}));
+}
+
+TEST_F(BaseReporters, DefaultReachesNewContextsAndSevereReports) {
+  db4set_default_reporters(&testsupport::log_reporters);
+  db4context context;
+  db4init(&context);
+  EXPECT_EQ(context.reporters, &testsupport::log_reporters);
+  db4context bare{};  // never initialised: the default too
+  EXPECT_EQ(db4error(&bare, -210, "CENA", nullptr), -210);
+  EXPECT_EQ(bare.error_code, -210);
+  db4fatal(-950, "u4name_ext()", nullptr);
+  EXPECT_EQ(db4error(&context, -120, nullptr), -120);
+  EXPECT_EQ(reported_errors(), (std::vector<reported_error>{{false, -210, {"CENA"}},
+                                                            {true, -950, {"u4name_ext()"}},
+                                                            {false, -120, {}}}));
+
+  db4set_default_reporters(nullptr);
+  EXPECT_EQ(&db4default_reporters(), &db4quiet_reporters);
+  db4context later;
+  db4init(&later);
+  EXPECT_EQ(later.reporters, &db4quiet_reporters);
+  EXPECT_EQ(context.reporters, &testsupport::log_reporters);  // kept what it was given
 }
 
 }  // namespace

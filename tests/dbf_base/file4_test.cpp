@@ -2,9 +2,9 @@
 #include "dbf/error4.h"
 #include "dbf/file4.h"
 #include "dbf/io4.h"
-#include "tests/dbf_base/reporter_standin.h"
 #include "tests/support/failing_io.h"
 #include "tests/support/files.h"
+#include "tests/support/reporter_log.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ class BaseFiles : public ::testing::Test {
     context.report_open_failure = 1;
     context.report_create_failure = 1;
     context.keep_existing_files = 1;
-    reported_errors().clear();
+    testsupport::LogLibraryReports();
   }
 
   std::string path(const char* name) const { return (dir / name).string(); }

@@ -1,6 +1,6 @@
 #include "dbf/error4.h"
 #include "dbf/mem4.h"
-#include "tests/dbf_base/reporter_standin.h"
+#include "tests/support/reporter_log.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,13 @@ class BasePools : public ::testing::Test {
  protected:
   void SetUp() override {
     pool4reset_lists();
-    reported_errors().clear();
+    testsupport::LogLibraryReports();
   }
   void TearDown() override { pool4free_all(); }
 };
 
 TEST(BaseHeap, BlocksAreZeroAlignedAndReleased) {
-  reported_errors().clear();
+  testsupport::LogLibraryReports();
   for (int size : {0, 1, 17, 4096}) {
     auto* block = static_cast<unsigned char*>(heap4alloc(size));
     ASSERT_NE(block, nullptr);
@@ -34,7 +34,7 @@ TEST(BaseHeap, BlocksAreZeroAlignedAndReleased) {
 }
 
 TEST(BaseHeap, ReleasingWhatIsNotABlockIsTheMemoryError) {
-  reported_errors().clear();
+  testsupport::LogLibraryReports();
   alignas(std::max_align_t) char local[64] = {};
   char* block = static_cast<char*>(heap4alloc(32));
   ASSERT_NE(block, nullptr);

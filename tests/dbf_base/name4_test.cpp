@@ -1,7 +1,7 @@
 #include "dbf/error4.h"
 #include "dbf/mem4.h"
 #include "dbf/name4.h"
-#include "tests/dbf_base/reporter_standin.h"
+#include "tests/support/reporter_log.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ TEST(BaseNames, Extension) {
 }
 
 TEST(BaseNames, ExtensionThatDoesNotFitIsSevere) {
-  reported_errors().clear();
+  testsupport::LogLibraryReports();
   char buffer[10] = "ABCD";
   EXPECT_EQ(u4name_ext(buffer, 10, "DBF", 0), 0);
   EXPECT_STREQ(buffer, "ABCD.DBF");
@@ -76,7 +76,7 @@ TEST(BaseNames, BaseNameWithPathAndExtension) {
 }
 
 TEST(BaseNames, AliasOfElevenCharactersIsSevere) {
-  reported_errors().clear();
+  testsupport::LogLibraryReports();
   char alias[11];
   EXPECT_EQ(u4name_piece(alias, 11, "/t/abcdefghij.dbf", 0, 0), 0);
   EXPECT_STREQ(alias, "ABCDEFGHIJ");

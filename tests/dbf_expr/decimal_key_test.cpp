@@ -1,4 +1,4 @@
-#include "dbf/conv4.h"
+#include "dbf/index/bcd4.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
-#include "dbf/index4.h"
 #include "dbf/table4.h"
+#include "dbf/index/index4.h"
 #include <cstdint>
 
 // The table layer's tag and index access: key updates, tag selection and

@@ -2,7 +2,7 @@
 //   byte 0     exponent: 52 + integer digits, or 52 - zeros after the point
 //   byte 1     bit 7 sign, bits 2-6 significant digits (0 to 20), bit 0 set
 //   bytes 2-11 the digits, two per byte, high half first
-#include "dbf/conv4.h"
+#include "dbf/index/bcd4.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "dbf/index4.h"
+#include "dbf/index/index4.h"
 
 db4ndx* ndx4open(db4table*, const char*) { return nullptr; }
 db4ndx* ndx4create(db4table*, const char*, const void*) { return nullptr; }

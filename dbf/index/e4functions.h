@@ -1,5 +1,5 @@
 #pragma once
-#include "dbf/expr4.h"
+#include "dbf/index/expr4.h"
 #include <cstdint>
 
 // An operator or function applied to the stack: its parameters are the

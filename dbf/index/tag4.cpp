@@ -1,11 +1,11 @@
-#include "dbf/tag4.h"
+#include "dbf/index/tag4.h"
 #include "dbf/conv4.h"
 #include "dbf/error4.h"
-#include "dbf/expr4.h"
-#include "dbf/index4.h"
 #include "dbf/lock4.h"
 #include "dbf/name4.h"
 #include "dbf/record4.h"
+#include "dbf/index/expr4.h"
+#include "dbf/index/index4.h"
 #include <cstring>
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "dbf/e4functions.h"
+#include "dbf/index/e4functions.h"
 #include "dbf/conv4.h"
 #include "dbf/date4.h"
 #include "dbf/record4.h"

@@ -1,11 +1,12 @@
-#include "dbf/expr4.h"
+#include "dbf/index/expr4.h"
 #include "dbf/conv4.h"
 #include "dbf/date4.h"
-#include "dbf/e4functions.h"
 #include "dbf/error4.h"
 #include "dbf/field4.h"
 #include "dbf/mem4.h"
 #include "dbf/name4.h"
+#include "dbf/index/bcd4.h"
+#include "dbf/index/e4functions.h"
 
 #include <algorithm>
 #include <cstddef>
