@@ -4,6 +4,7 @@
 #include "frame/table_context.h"
 
 int JobStatus = 0;
+db4context TableContext{};
 
 void RequestAbort() { JobStatus = kAbortRequested; }
 

@@ -30,7 +30,6 @@ class SystemFiles : public JournalFileSystem {
 JournalFileSystem* CurrentFiles = nullptr;
 
 constexpr size_t WriteChunk = 512;
-constexpr int NameVariants = 99;
 
 }  // namespace
 
@@ -92,19 +91,4 @@ bool SetJournalReadOnly(const std::string& rel, bool on) {
 
 bool ForceJournalDirectory(const std::string& rel) {
   return JournalFiles().MakeDirectories(JournalPath(rel));
-}
-
-bool MakeUniqueName(std::string& rel, bool newerGeneration) {
-  if (!JournalFileExists(rel)) return true;
-  // Where the two digits of a variant go.
-  const size_t cut = newerGeneration ? 2 : 6;
-  if (rel.size() < cut) return false;
-  const size_t at = rel.size() - cut;
-  for (int i = 1; i < NameVariants; ++i) {
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02d", i);
-    rel.replace(at, 2, digits);
-    if (!JournalFileExists(rel)) return true;
-  }
-  return false;
 }

@@ -53,10 +53,3 @@ bool DeleteJournalFile(const std::string& rel);
 bool JournalFileExists(const std::string& rel);
 bool SetJournalReadOnly(const std::string& rel, bool on);
 bool ForceJournalDirectory(const std::string& rel);
-
-// A name no file holds yet: the name as given, else variants 1..98 in its
-// last two characters (newer registers: "txt" becomes "t01") or in the two
-// characters before ".txt" (older registers: "-00001.txt" becomes
-// "-00002.txt", its variant 1 being the name itself).  False when all are
-// taken.
-bool MakeUniqueName(std::string& rel, bool newerGeneration);

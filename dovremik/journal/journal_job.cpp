@@ -9,6 +9,7 @@
 #include "dovremik/journal/crc16.h"
 #include "dovremik/journal/journal_files.h"
 #include "dovremik/journal/journal_lines.h"
+#include "dovremik/journal/journal_names.h"
 #include "dovremik/link/connection.h"
 #include "dovremik/link/packet.h"
 #include "dovremik/register_state.h"
@@ -16,8 +17,6 @@
 #include "frame/exe_dir.h"
 #include "frame/job_host.h"
 #include "frame/output.h"
-#include "platform/codepage.h"
-#include "platform/user_files.h"
 
 namespace {
 
@@ -36,8 +35,6 @@ constexpr int BlockHeaderBytes = 15;
 constexpr int FirstBlockBytes = 6;
 constexpr size_t VerifyPiece = 64;
 
-constexpr const char* JournalFolder = "Žurnály";
-
 // Register texts in the register's characters (0x9C Ž, 0x7C Á).
 constexpr const char* FillLine = " \x9C" "URN\x7C" "LY %u%%: OK%c";
 constexpr const char* OkLine = " \x9C" "URN\x7C" "LY OK ";
@@ -54,21 +51,6 @@ bool AllDigits(const uint8_t* d, int n) {
   return true;
 }
 
-bool IsNameChar(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
-         c == '.' || c == '_';
-}
-
-// The directory name from the identification holds register bytes: only
-// harmless characters reach the path.
-void MakeDirNameSafe() {
-  for (char* c = RegisterInfo.JournalDirName; *c != 0; ++c)
-    if (!IsNameChar(*c)) *c = '_';
-  if (std::strcmp(RegisterInfo.JournalDirName, ".") == 0 ||
-      std::strcmp(RegisterInfo.JournalDirName, "..") == 0 || RegisterInfo.JournalDirName[0] == 0)
-    std::strcpy(RegisterInfo.JournalDirName, "_");
-}
-
 // A local failure (directory, name, write, reopen) has no code of the
 // exchange: it must not end as a success.
 void LocalFailure() {
@@ -78,13 +60,9 @@ void LocalFailure() {
 void ChargeProgress(int32_t bytes) { JobParams.ProgressDone -= bytes; }
 
 bool CreateJournalFile(JournalFile& file, std::string& rel, uint8_t command, const char* identity) {
-  char part[64];
-  std::snprintf(part, sizeof part, "/%.4s-%.2s", identity, identity + 4);
-  std::string directory = "/" + std::string(RegisterInfo.JournalDirName) + part;
+  const std::string directory = JournalMonthDirectory(RegisterInfo.JournalDirName, identity);
   if (!ForceJournalDirectory(directory)) return false;
-  std::snprintf(part, sizeof part, "/%.2s-%.5s.%s", identity + 6, identity + 8,
-                command == DataDownload ? "dat" : "txt");
-  rel = directory + part;
+  rel = directory + JournalFileName(identity, command == DataDownload);
   if (!MakeUniqueName(rel, NewerGeneration())) return false;
   return OpenJournalFile(file, rel, true);
 }
@@ -143,9 +121,7 @@ bool ReadJournalInfo() {
   // The 16 digits decide, whatever byte 2 says.
   const uint8_t* d = PacketBuffer.data;
   if (JobStatus == 0 && haveInfo && PacketBuffer.Length() >= 20 && AllDigits(d + 4, 16)) {
-    std::snprintf(RegisterInfo.JournalDirName, sizeof RegisterInfo.JournalDirName, "%.8s.%.2s/P%.3s",
-                  reinterpret_cast<const char*>(d + 7), reinterpret_cast<const char*>(d + 15),
-                  reinterpret_cast<const char*>(d + 17));
+    NameRegisterDirectory(RegisterInfo.JournalDirName, sizeof RegisterInfo.JournalDirName, d);
   }
   return JobStatus == 0;
 }
@@ -324,12 +300,6 @@ bool EraseJournalPart(uint8_t command) {
 
 }  // namespace
 
-std::string GetJournalDirectory() {
-  const std::string documents = DocumentsFolder();
-  if (documents.empty()) return {};
-  return documents + "/" + Cp1250ToUtf8(JournalFolder);
-}
-
 void PrintOnRegister(const char* text, char fill) {
   const int width = RegisterInfo.PluNameLength > 18 ? 22 : 16;
   const int length = static_cast<int>(std::strlen(text));
@@ -351,7 +321,7 @@ void PrintOnRegister(const char* text, char fill) {
 
 bool JournalJob() {
   LinkFlags &= static_cast<uint8_t>(~LinkJournalData);
-  MakeDirNameSafe();
+  MakeDirNameSafe(RegisterInfo.JournalDirName);
   const bool newer = NewerGeneration();
   const bool ok = newer ? DownloadJournalsNew() : DownloadJournalsOld();
   if (ok) {

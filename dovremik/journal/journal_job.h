@@ -14,9 +14,5 @@ bool JournalJob();
 // Erases the register's journals (commands 0x23, then 0x21).
 bool EraseJournals();
 
-// The documents folder followed by "Žurnály" (UTF-8); "" when the user has
-// no documents folder.
-std::string GetJournalDirectory();
-
 // Prints one line on the register: text centred in the fill character.
 void PrintOnRegister(const char* text, char fill);

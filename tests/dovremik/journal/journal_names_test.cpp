@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dovremik/journal/journal_files.h"
+#include "dovremik/journal/journal_names.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,3 +1,0 @@
-#include "frame/table_context.h"
-
-db4context TableContext{};
