@@ -1,7 +1,6 @@
 #include "dovremik/program.h"
 
 #include "dovremik/jobs/job_driver.h"
-#include "dovremik/jobs/result_report.h"
 #include "dovremik/settings.h"
 
 const ProgramProfile DovremikProfile = {
@@ -15,9 +14,11 @@ const ProgramProfile DovremikProfile = {
     .paintBox = false,
     .settings = Settings,
     .runJob = RunJob,
-    .report = ReportResult,
+    .report = nullptr,        // the frame's own report
     .abortJob = nullptr,      // AbortJob: the job's loops end on JobStatus
     .requestAbort = nullptr,  // RequestAbort
-    .userMessage = nullptr,   // the bar's end state and the close rule
+    .showEndState = nullptr,  // the bar's end state
+    .usageResult = 0,         // kUsageShown
+    .usageKeepsSize = false,
     .paintStrip = nullptr,
 };

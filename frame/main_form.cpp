@@ -44,12 +44,7 @@ void TfrmMain::FormCreate() {
   }
   jobEnded = 0;
   if (frontEnd_) {
-    frontEnd_->Post([this] {
-      if (profile_.userMessage)
-        profile_.userMessage(*this);
-      else
-        WMUser();
-    });
+    frontEnd_->Post([this] { WMUser(); });
   }
 }
 
@@ -79,11 +74,13 @@ void TfrmMain::WMUser() {
   RunJobSwallowingExceptions();
   jobEnded = 1;
   ShowScrollBarIfLong();
-  if (JobStatus == kUsageShown) {
-    SetClientHeight(kUsageClientHeight);
+  if (JobStatus == (profile_.usageResult != 0 ? profile_.usageResult : kUsageShown)) {
+    if (!profile_.usageKeepsSize) SetClientHeight(kUsageClientHeight);
     return;
   }
-  if (JobStatus != 0) {
+  if (profile_.showEndState) {
+    profile_.showEndState(JobStatus == 0);
+  } else if (JobStatus != 0) {
     // Counted down without handling input, as the bar shows the failure.
     for (int position = BarPosition(); position > 0;) {
       platform::SleepMs(10);
@@ -95,10 +92,7 @@ void TfrmMain::WMUser() {
     SetBarSmooth(true);
     if (frontEnd_) frontEnd_->RepaintNow();
   }
-  for (int i = 0; i < 100; ++i) {
-    platform::SleepMs(10);
-    ProcessMessages();
-  }
+  WaitMs(1000);
   if (JobStatus == 0 || ErrorExit()) Close();
 }
 

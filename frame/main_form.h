@@ -22,18 +22,14 @@ class TfrmMain final : public platform::FormView {
   // Shown at once; the decimal separator into TEXTDECS; the user message
   // posted, so the job starts from the loop.
   void FormCreate();
-  // The job and the default end of it: the bar's end state, the close rule.
+  // The job and its end: the end state (the bar's, or the program's own),
+  // about a second, the close rule; after the usage text the window stays.
   void WMUser();
   // First press while the job runs asks for the abort, a later one closes.
   void btnEndClick();
   // Ends the loop once control is back in it.
   void Close();
 
-  // Pieces of the end of a job, also for a program's own handler.
-  void RunJobSwallowingExceptions();
-  void ShowScrollBarIfLong();
-  void SetClientHeight(int height);
-  bool ErrorExit() const;  // ERREXIT is not 0
   bool closed() const { return closed_; }
   platform::FrontEnd* frontEnd() const { return frontEnd_; }
 
@@ -52,6 +48,11 @@ class TfrmMain final : public platform::FormView {
   void CloseRequested() override { Close(); }
 
  private:
+  void RunJobSwallowingExceptions();
+  void ShowScrollBarIfLong();
+  void SetClientHeight(int height);
+  bool ErrorExit() const;  // ERREXIT is not 0
+
   const ProgramProfile& profile_;
   int argc_;
   char** argv_;

@@ -5,7 +5,6 @@
 
 struct SettingEntry;
 struct db4context;
-class TfrmMain;
 
 // What makes the frame one program or another.  Each program builds one
 // constant of it in its own folder and hands it to RunProgram
@@ -25,17 +24,22 @@ struct ProgramProfile {
   bool paintBox;              // a painted strip instead of the progress bar
   SettingEntry* settings;     // the settings table; the frame reads it by key
   int (*runJob)(int argc, char** argv);
-  // The result report (terminal line and error file); ReportJobError and
-  // the table library's reporters reach it.  Null: nothing is reported.
+  // The result report (terminal line and error file); the table library's
+  // reporters reach it through ReportJobError.  Null: ReportResultDefault.
   void (*report)(int code, const char* text);
   // The job after a library error: takes the context's code and closes its
   // tables; may end the job at once by throwing SilentAbort.  Null: AbortJob.
   int (*abortJob)(db4context* context);
   // The operator's abort request; null: RequestAbort.
   void (*requestAbort)();
-  // The end of the job once RunJob is back; null: the bar's end state and
-  // the close rule (TfrmMain::WMUser).
-  void (*userMessage)(TfrmMain& form);
+  // Shows the end state of a job that ran; null: the progress bar's (full,
+  // or counted down after a failure).
+  void (*showEndState)(bool success);
+  // The result that means the usage text was shown instead of a job; 0:
+  // kUsageShown.  The form then stays open, grown to show the text unless
+  // usageKeepsSize.
+  int usageResult;
+  bool usageKeepsSize;
   // Paints the strip at its current size (paintBox only).
   void (*paintStrip)(int width, int height, std::vector<platform::PaintRect>& rects);
 };

@@ -4,6 +4,8 @@
 #include "frame/job_host.h"
 #include "frame/oem_chars.h"
 #include "frame/program_profile.h"
+#include "frame/settings.h"
+#include "frame/output.h"
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -77,7 +79,40 @@ const db4reporters FrameReporters = {ReportLibraryError, ReportSevereLibraryErro
 
 void ReportJobError(int code, const char* text) {
   const ProgramProfile* program = RunningProgram();
-  if (program && program->report) program->report(code, text);
+  if (!program) return;
+  if (program->report)
+    program->report(code, text);
+  else
+    ReportResultDefault(code, text);
+}
+
+void ReportResultDefault(int code, const char* text) {
+  char head[32];
+  std::snprintf(head, sizeof head, "E%03i\r\n", code);
+  std::string tail;
+  if (CurrentRecordNumber != 0 || CurrentItemNumber != 0) {
+    char numbers[48];
+    std::snprintf(numbers, sizeof numbers, "\r\nR%li\r\n#%i", static_cast<long>(CurrentRecordNumber),
+                  static_cast<int>(CurrentItemNumber));
+    tail = numbers;
+  }
+  const std::string report = FitReport(head, text, tail);
+
+  const SettingEntry* dispmode = ProgramSetting("DISPMODE");
+  if (dispmode && (dispmode->value & 1)) {
+    std::string line = "\n*" + report + ".\n";
+    for (size_t i = 2; i < line.size(); ++i) {
+      if (line[i] == '\r') line[i] = ',';
+      else if (line[i] == '\n') line[i] = ' ';
+    }
+    WriteOutput(line.c_str());
+  } else {
+    WriteOutput("-\b");
+  }
+  const SettingEntry* name = ProgramSetting("ERRFILE");
+  const SettingEntry* codepage = ProgramSetting("CODEPAGE");
+  const bool keep1250 = codepage && CodePageOf(codepage->value) == 1250;
+  WriteErrorFile(name ? name->text : nullptr, report, !keep1250);
 }
 
 void AbortOnLibraryError(db4context* context) {

@@ -15,8 +15,14 @@ extern int32_t CurrentItemNumber;
 struct SilentAbort {};
 
 // Reports a failed job through the running program's report (its profile's
-// report hook); nothing when no program is running.
+// report hook, else ReportResultDefault); nothing when no program is running.
 void ReportJobError(int code, const char* text);
+
+// The report of a program without one of its own: one line in the terminal
+// (when DISPMODE bit 0 is set, else a minus mark) and the error file named
+// by ERRFILE, in code page 852 unless CODEPAGE is 1250 (the sign ignored).
+// The record and item numbers are added when either is not 0.
+void ReportResultDefault(int code, const char* text);
 
 // The table library's reporters for a program on the frame: an error is
 // the running program's report; a severe one is reported, then ends the job

@@ -2,7 +2,7 @@
 
 #include "quarnel/driver/job_control.h"
 #include "quarnel/driver/job_driver.h"
-#include "quarnel/driver/job_end.h"
+#include "quarnel/driver/result_report.h"
 #include "quarnel/form_layout.h"
 #include "quarnel/progress.h"
 #include "quarnel/settings.h"
@@ -21,6 +21,8 @@ const ProgramProfile QuarnelProfile = {
     .report = ReportResult,
     .abortJob = AbortRegisterJob,      // ends the job at once
     .requestAbort = RequestLinkAbort,  // the link's abort bit
-    .userMessage = EndOfJob,
+    .showEndState = ShowStripEndState,
+    .usageResult = -1,  // the usage text leaves the form as it is
+    .usageKeepsSize = true,
     .paintStrip = PaintStripNow,
 };

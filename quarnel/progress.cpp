@@ -81,3 +81,5 @@ void ResetProgressStrip() {
   ProgressStrip = ProgressStripState{};
   SpinnerMark = '/';
 }
+
+void ShowStripEndState(bool success) { PaintProgress(success ? StripSuccess : StripFailure); }

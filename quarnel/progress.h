@@ -40,3 +40,6 @@ void PaintStripNow(int width, int height, std::vector<platform::PaintRect>& rect
 
 // Back to the start: no blocks, mode 0, mark '/'.
 void ResetProgressStrip();
+
+// The end state of a job that ran: every block green, or red.
+void ShowStripEndState(bool success);

@@ -4,7 +4,6 @@
 #include "dovremik/jobs/job_arguments.h"
 #include "dovremik/jobs/job_settings.h"
 #include "dovremik/jobs/read_write_jobs.h"
-#include "dovremik/jobs/result_report.h"
 #include "dovremik/jobs/sale_job.h"
 #include "dovremik/jobs/usage.h"
 #include "dovremik/journal/journal_job.h"
@@ -19,6 +18,7 @@
 #include "frame/exe_dir.h"
 #include "frame/job_host.h"
 #include "frame/output.h"
+#include "frame/report.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ int RunJob(int argc, char** argv) {
   }
 
   if (JobStatus != 0)
-    ReportResult(JobStatus, FindResultText(JobStatus));
+    ReportResultDefault(JobStatus, FindResultText(JobStatus));
   else
     WriteOutput("\bOK.\n");
   return JobStatus;

@@ -8,6 +8,7 @@
 #include "frame/table_context.h"
 #include "quarnel/driver/job_arguments.h"
 #include "quarnel/driver/job_control.h"
+#include "quarnel/driver/result_report.h"
 #include "quarnel/driver/result_texts.h"
 #include "quarnel/driver/transfer_loops.h"
 #include "quarnel/driver/usage.h"
@@ -18,7 +19,6 @@
 #include "quarnel/link_state.h"
 #include "quarnel/records/job_table_open.h"
 #include "quarnel/register_state.h"
-#include "quarnel/settings.h"
 #include "quarnel/settings.h"
 
 namespace {
@@ -103,7 +103,7 @@ int RunJob(int argc, char** argv) {
   JobStatus = outcome.code;
   if (outcome.code != 0) {
     WriteOutput("-\b");
-    ReportJobError(outcome.code, outcome.text);
+    ReportResult(outcome.code, outcome.text);
   } else {
     WriteOutput("OK.");
   }

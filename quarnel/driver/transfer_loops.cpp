@@ -15,7 +15,6 @@
 #include "quarnel/link_state.h"
 #include "quarnel/progress.h"
 #include "quarnel/records/record_mapping.h"
-#include "quarnel/records/record_mapping.h"
 #include "quarnel/register_state.h"
 #include "quarnel/settings.h"
 

@@ -4,7 +4,6 @@
 #include "frame/output.h"
 #include "frame/settings.h"
 #include "quarnel/settings.h"
-#include "quarnel/settings.h"
 
 namespace {
 

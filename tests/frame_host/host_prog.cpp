@@ -70,7 +70,9 @@ const ProgramProfile kHostProfile = {
     .report = nullptr,
     .abortJob = nullptr,
     .requestAbort = nullptr,
-    .userMessage = nullptr,
+    .showEndState = nullptr,
+    .usageResult = 0,
+    .usageKeepsSize = false,
     .paintStrip = nullptr,
 };
 

@@ -7,7 +7,6 @@
 #include "frame/main_form.h"
 #include "frame/output.h"
 #include "frame/program_profile.h"
-#include "quarnel/driver/job_end.h"
 #include "quarnel/job_request.h"
 #include "quarnel/program.h"
 #include "quarnel/progress.h"
@@ -40,7 +39,7 @@ class JobEnd : public ::testing::Test {
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     TfrmMain form(QuarnelProfile, static_cast<int>(argv.size()) - 1, argv.data());
-    EndOfJob(form);
+    form.WMUser();
     EXPECT_EQ(form.jobEnded, 1);
     return form.closed();
   }

@@ -1,4 +1,3 @@
-#include "dovremik/jobs/result_report.h"
 #include "frame/job_host.h"
 #include "frame/output.h"
 #include "frame/program_profile.h"
@@ -28,7 +27,7 @@ class ResultReport : public ::testing::Test {
     settings[2] = Row("DISPMODE", 'N', 3, nullptr);
     settings[3] = Row("", 0, 0, nullptr);
     program.settings = settings;
-    program.report = ReportResult;
+    program.report = nullptr;  // the frame's own report
     SetRunningProgram(&program);
     CurrentRecordNumber = 0;
     CurrentItemNumber = 0;
