@@ -1,7 +1,14 @@
 // dovremik_bench: 10,000 PLUs read from the simulated register into a table
 // and written back, on an unpaced pseudo-terminal.  Prints the records per
-// second and the program's own processor time per packet next to the time
-// the same bytes take on a line at 38400 Bd.
+// second and the program's processor time per packet, waits included, and
+// its own time per packet, next to the time the same bytes take on a line at
+// 38400 Bd.
+//
+// Own time is processor time (user and system, all threads) of the
+// program's process, less what its waits cost.  A first run against a
+// register that never answers measures that cost per second of waiting
+// (start-up and the end of the job included, so it errs high); it is shown
+// as a share of one core, with its target of 0.2%.
 
 #include <cstdio>
 #include <string>
@@ -17,6 +24,7 @@ namespace {
 constexpr int PluCount = 10000;
 constexpr double LineBitsPerByte = 10;  // start, 8 data, stop
 constexpr double LineRate = 38400;
+constexpr double TargetWaiting = 0.2;  // percent of a core while the program only waits
 
 size_t LineBytes(const std::vector<sim::LoggedPacket>& packets) {
   size_t bytes = 0;
@@ -24,13 +32,24 @@ size_t LineBytes(const std::vector<sim::LoggedPacket>& packets) {
   return bytes;
 }
 
-void Report(const char* what, const testsupport::RunResult& run, size_t packets, size_t lineBytes) {
-  double lineSeconds = static_cast<double>(lineBytes) * LineBitsPerByte / LineRate;
-  std::printf("%-6s %6d records  %6.2f s wall  %8.0f records/s  %7.1f us/packet own time  "
-              "%7.1f us/packet line time  (%4.1f%% of the line)\n",
-              what, PluCount, run.wallSeconds, PluCount / run.wallSeconds,
-              run.cpuSeconds * 1e6 / static_cast<double>(packets),
-              lineSeconds * 1e6 / static_cast<double>(packets), 100.0 * run.cpuSeconds / lineSeconds);
+// Processor time per second of wall time of a job that only waits.
+double WaitingCost(sim::DovremikSim& sim, testsupport::RunOptions options) {
+  sim.Change([](sim::RegisterState&, sim::Faults& faults) { faults.silent = true; });
+  const testsupport::RunResult run = testsupport::RunProgram(options);
+  sim.Change([](sim::RegisterState&, sim::Faults& faults) { faults.silent = false; });
+  return run.wallSeconds > 0 ? run.cpuSeconds / run.wallSeconds : 0;
+}
+
+void Report(const char* what, const testsupport::RunResult& run, size_t packets, size_t lineBytes,
+            double waitingCost) {
+  const double lineSeconds = static_cast<double>(lineBytes) * LineBitsPerByte / LineRate;
+  double own = run.cpuSeconds - waitingCost * run.wallSeconds;
+  if (own < 0) own = 0;
+  const double perPacket = 1e6 / static_cast<double>(packets);
+  std::printf("%-6s %6d records  %6.2f s wall  %8.0f records/s  %7.1f us/packet processor (waits included)  "
+              "%7.1f us/packet own time  %7.1f us/packet line time  (%4.1f%% of the line)\n",
+              what, PluCount, run.wallSeconds, PluCount / run.wallSeconds, run.cpuSeconds * perPacket,
+              own * perPacket, lineSeconds * perPacket, 100.0 * own / lineSeconds);
 }
 
 }  // namespace
@@ -52,6 +71,13 @@ int main() {
   options.limitMs = 600000;
 
   testsupport::HeadlessOnPort(options, DOVREMIK_EXE, {"01", "P0"}, dir.Path(), 1, sim.SlavePath());
+  const double waitingCost = WaitingCost(sim, options);
+  const bool waitsCheap = 100.0 * waitingCost <= TargetWaiting;
+  std::printf("dovremik: own time = processor time less %.2f%% of the wall time (the cost of waiting)\n",
+              100.0 * waitingCost);
+  std::printf("waiting %.3f%% of a core (target at most %.1f%%: %s)\n", 100.0 * waitingCost, TargetWaiting,
+              waitsCheap ? "met" : "MISSED");
+
   size_t before = sim.Log().size();
   testsupport::RunResult read = testsupport::RunProgram(options);
   std::vector<sim::LoggedPacket> log = sim.Log();
@@ -60,7 +86,7 @@ int main() {
   for (size_t i = before; i < log.size(); ++i) acks += log[i].type == 3;
   size_t readLine = static_cast<size_t>(PluCount) * (2 + 38 + 6) + acks * 7;
   if (read.out.find("OK.") == std::string::npos) std::printf("read failed:\n%s\n", read.out.c_str());
-  Report("read", read, static_cast<size_t>(PluCount), readLine);
+  Report("read", read, static_cast<size_t>(PluCount), readLine, waitingCost);
 
   testsupport::HeadlessOnPort(options, DOVREMIK_EXE, {"01", "P1"}, dir.Path(), 1, sim.SlavePath());
   before = sim.Log().size();
@@ -71,7 +97,7 @@ int main() {
     if (log[i].type == 2) data.push_back(log[i]);
   size_t writeLine = LineBytes(data) + data.size() * 7;
   if (write.out.find("OK.") == std::string::npos) std::printf("write failed:\n%s\n", write.out.c_str());
-  Report("write", write, data.size(), writeLine);
+  Report("write", write, data.size(), writeLine, waitingCost);
   sim.Stop();
-  return 0;
+  return waitsCheap ? 0 : 1;
 }

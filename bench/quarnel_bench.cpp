@@ -6,10 +6,12 @@
 //
 // Own time is processor time (user and system, all threads) of the
 // program's process, less what its waits cost: while the program waits for
-// the register it sleeps in 1 ms steps and pumps messages, which costs
+// the register it still wakes to look at the port every 10 ms, which costs
 // processor time in proportion to the time waited.  A first run against a
 // register that never answers measures that cost per second of waiting
-// (start-up and the end of the job included, so it errs high).  Wall time
+// (start-up and the end of the job included, so it errs high); it is shown
+// as a share of one core, with its target of 0.2%.  The processor time of
+// the whole run, waits included, is shown beside the own time.  Wall time
 // on the pseudo-terminal is no measure: the program polls in 10 ms steps
 // and the simulator's time is in it too.  The bench also shows what the
 // waits would add on a real line, where each frame takes its line time.
@@ -31,6 +33,7 @@ namespace {
 constexpr double LineBitsPerCharacter = 10;  // start, 7 data, parity, stop
 constexpr double LineRate = 9600;
 constexpr double TargetShare = 2.0;  // percent of the line time
+constexpr double TargetWaiting = 0.2;  // percent of a core while the program only waits
 
 // Characters on the line for one record: its frame (STX, the 4-character
 // header, the record, the end byte, the check) and the one-byte answer.
@@ -66,7 +69,7 @@ bool Report(const char* what, const testsupport::RunResult& run, int frames, siz
   if (own < 0) own = 0;
   const double share = 100.0 * own / line;
   const double onLine = 100.0 * (own + waitingCost * line) / line;
-  std::printf("%-6s %6d frames %7.1f s wall  %7.1f us/frame processor  %7.1f us/frame own time  "
+  std::printf("%-6s %6d frames %7.1f s wall  %7.1f us/frame processor (waits included)  %7.1f us/frame own time  "
               "%8.1f us/frame line time  %5.2f%% of the line (target %.0f%%: %s)  "
               "with the waits of a real line %5.2f%%\n",
               what, frames, run.wallSeconds, cpu * 1e6, own * 1e6, line * 1e6, share, TargetShare,
@@ -95,9 +98,12 @@ int main(int argc, char** argv) {
   testsupport::TempDir dir("quarnel-bench");
   dir.Write("QUARNEL.INI", "01=10\n");
   const double waitingCost = WaitingCost(sim, dir);
+  const bool waitsCheap = 100.0 * waitingCost <= TargetWaiting;
   std::printf("quarnel: %d items of %zu characters; own time = processor time less %.2f%% of the wall "
               "time (the cost of waiting)\n",
               count, recordLength, 100.0 * waitingCost);
+  std::printf("waiting %.3f%% of a core (target at most %.1f%%: %s)\n", 100.0 * waitingCost, TargetWaiting,
+              waitsCheap ? "met" : "MISSED");
   const bool read = Report("read", Run(sim, dir, {"01", "U0"}), count, recordLength, waitingCost);
 
   const testsupport::RunResult write = Run(sim, dir, {"01", "U1"});
@@ -105,5 +111,5 @@ int main(int argc, char** argv) {
   if (written != count) std::printf("write sent %d of %d items\n", written, count);
   const bool wrote = Report("write", write, written > 0 ? written : 1, recordLength, waitingCost);
   sim.Stop();
-  return read && wrote && written == count ? 0 : 1;
+  return read && wrote && written == count && waitsCheap ? 0 : 1;
 }

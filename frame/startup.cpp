@@ -8,6 +8,7 @@
 #include "frame/main_form.h"
 #include "frame/output.h"
 #include "frame/program_profile.h"
+#include "platform/clock.h"
 #include "platform/front_end.h"
 #include "platform/message_pump.h"
 #include "platform/paths.h"
@@ -79,6 +80,13 @@ void PumpFrontEnd() {
   if (pumped) pumped->ProcessPending();
 }
 
+void WaitForFrontEnd(unsigned ms) {
+  if (pumped)
+    pumped->WaitEvents(ms);
+  else
+    platform::SleepMs(ms);
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, const ProgramProfile& profile,
@@ -109,6 +117,7 @@ int RunProgram(int argc, char** argv, const ProgramProfile& profile,
   form.Attach(frontEnd.get());
   pumped = frontEnd.get();
   platform::SetMessagePump(PumpFrontEnd);
+  platform::SetMessageWait(WaitForFrontEnd);
   try {
     form.FormCreate();
     frontEnd->Run();
@@ -117,6 +126,7 @@ int RunProgram(int argc, char** argv, const ProgramProfile& profile,
   } catch (...) {
   }
   frontEnd->Finish();
+  platform::SetMessageWait(nullptr);
   platform::SetMessagePump(nullptr);
   pumped = nullptr;
   form.Attach(nullptr);

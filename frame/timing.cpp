@@ -8,14 +8,17 @@ unsigned NowMs() { return platform::MonotonicMs(); }
 void ProcessMessages() { platform::PumpMessages(); }
 
 unsigned WaitMs(unsigned ms) {
-  unsigned start = NowMs();
-  unsigned elapsed;
-  do {
-    platform::SleepMs(1);
-    ProcessMessages();
+  // The real clock ends the wait when a test's clock stands still.  Read
+  // after `start` and before each NowMs, it never counts more than NowMs.
+  const unsigned start = NowMs();
+  const uint32_t realStart = platform::RealMonotonicMs();
+  unsigned elapsed = 0;
+  for (;;) {
+    platform::WaitMessages(ms - elapsed);
+    const uint32_t real = platform::RealMonotonicMs() - realStart;
     elapsed = NowMs() - start;
-  } while (elapsed < ms);
-  return elapsed;
+    if (elapsed >= ms || real >= ms) return elapsed;
+  }
 }
 
 int WithinMs(unsigned start, unsigned limit) {

@@ -8,8 +8,9 @@
 // Milliseconds since an arbitrary start, wrapping; compare only differences.
 unsigned NowMs();
 
-// Waits at least ms milliseconds in 1 ms sleeps, processing messages after
-// each; returns the milliseconds that passed.  WaitMs(0) sleeps once.
+// Waits at least ms milliseconds, handling messages as they arrive (the
+// front end's wait blocks until one comes); returns the milliseconds that
+// passed.  WaitMs(0) handles the pending messages once.
 unsigned WaitMs(unsigned ms);
 
 // Processes pending messages once, then 1 while less than limit ms have

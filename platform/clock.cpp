@@ -12,6 +12,10 @@ void SetClockSource(ClockSource source) { replacement = source; }
 
 uint32_t MonotonicMs() {
   if (replacement) return replacement();
+  return RealMonotonicMs();
+}
+
+uint32_t RealMonotonicMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   uint64_t ms = uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;

@@ -12,6 +12,10 @@ uint32_t MonotonicMs();
 using ClockSource = uint32_t (*)();
 void SetClockSource(ClockSource source);
 
+// The real clock, also while a test's clock stands in: a wait ends by it when
+// the test's clock does not move.
+uint32_t RealMonotonicMs();
+
 void SleepMs(unsigned ms);
 
 }  // namespace platform

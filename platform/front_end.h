@@ -85,6 +85,9 @@ class FrontEnd {
   virtual void Post(std::function<void()> message) = 0; // runs from the loop
   virtual void Run() = 0;                               // the loop, until Close
   virtual void ProcessPending() = 0;                    // handle waiting events once
+  // Blocks until events arrive and handles them, or until ms have passed;
+  // 0 is ProcessPending.  May return before ms with nothing handled.
+  virtual void WaitEvents(unsigned ms) = 0;
   virtual void Close() = 0;                             // ends Run once control is back in it
   virtual void Refresh() = 0;                           // the view changed
   virtual void RepaintNow() = 0;                        // draw without handling input

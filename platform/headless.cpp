@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <optional>
@@ -49,6 +50,9 @@ class RawKeys {
   std::optional<termios> saved_;
 };
 
+// poll's time-out is an int; a longer wait is made of several.
+constexpr unsigned kLongestPollMs = 1u << 30;
+
 class Headless final : public FrontEnd {
  public:
   Headless(FormView& view, int pressFd)
@@ -76,6 +80,7 @@ class Headless final : public FrontEnd {
   }
 
   void ProcessPending() override { Poll(0); }
+  void WaitEvents(unsigned ms) override { Poll(static_cast<int>(std::min(ms, kLongestPollMs))); }
 
   void Close() override { closed_ = true; }
 
@@ -108,11 +113,12 @@ class Headless final : public FrontEnd {
     int stdinAt = -1, pressAt = -1;
     if (!stdinEnded_) fds[stdinAt = n++] = {0, POLLIN, 0};
     if (pressFd_ >= 0) fds[pressAt = n++] = {pressFd_, POLLIN, 0};
-    if (n == 0) {
+    if (n == 0 && timeoutMs < 0) {
       // Nothing can press: a wait would never end.
-      if (timeoutMs != 0) Close();
+      Close();
       return;
     }
+    // With nothing to watch a timed wait just sleeps the time out.
     int r = poll(fds, static_cast<nfds_t>(n), timeoutMs);
     if (r <= 0) return;
     if (pressAt >= 0 && (fds[pressAt].revents & POLLIN)) {

@@ -9,4 +9,13 @@ using PumpRoutine = void (*)();
 void SetMessagePump(PumpRoutine routine);
 void PumpMessages();
 
+// Beside the pump the front end installs its timed wait: it blocks until
+// events arrive and handles them, or until ms have passed (0: handles the
+// pending ones once).  It may return early; callers wait again for the rest.
+using WaitRoutine = void (*)(unsigned ms);
+void SetMessageWait(WaitRoutine routine);
+
+// The installed wait; without one, sleeps ms and then pumps once.
+void WaitMessages(unsigned ms);
+
 }  // namespace platform

@@ -151,6 +151,7 @@ class Window final : public FrontEnd {
   }
 
   void ProcessPending() override { Fl::check(); }
+  void WaitEvents(unsigned ms) override { Fl::wait(ms / 1000.0); }
   void Close() override { closed_ = true; }
 
   void Refresh() override {

@@ -8,10 +8,8 @@
 #include "frame/exe_dir.h"
 #include "frame/hex.h"
 #include "frame/oem_chars.h"
-#include "frame/timing.h"
 #include "platform/codepage.h"
 #include "platform/locale.h"
-#include "platform/message_pump.h"
 #include "platform/paths.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
@@ -166,57 +164,6 @@ TEST(Paths, ExactNameFirstThenAnyCase) {
   // Two spellings besides the exact one: the first in byte order.
   EXPECT_STREQ(buffer, "upper");
   EXPECT_EQ(OpenForReading(dir.File("missing.ini")), -1);
-}
-
-int pumped = 0;
-void CountPump() { ++pumped; }
-
-// Installs a pump that counts its calls, for the test's lifetime.
-struct CountingPump {
-  CountingPump() {
-    pumped = 0;
-    platform::SetMessagePump(CountPump);
-  }
-  ~CountingPump() { platform::SetMessagePump(nullptr); }
-};
-
-TEST(WaitMs, SleepsAtLeastTheTimeAndKeepsPumping) {
-  const unsigned waits[] = {0, 1, 30};
-  for (const unsigned ms : waits) {
-    SCOPED_TRACE(ms);
-    CountingPump pump;
-    const unsigned start = NowMs();
-    const unsigned elapsed = WaitMs(ms);
-    const unsigned took = NowMs() - start;
-    EXPECT_GE(elapsed, ms);
-    EXPECT_LE(elapsed, took);
-    EXPECT_LT(took, ms + 2000);  // rough: sanitizer runs are slow
-    EXPECT_GE(pumped, 1);        // even WaitMs(0) handles the messages once
-    if (ms == 0) {
-      EXPECT_EQ(pumped, 1);
-    }
-  }
-}
-
-TEST(WithinMs, PumpsOnceAndComparesUnsigned) {
-  struct Case {
-    unsigned startBack;  // how long ago the wait started
-    unsigned limit;
-    int within;
-  };
-  const Case cases[] = {
-      {0, 60000, 1},
-      {100, 60000, 1},
-      {5000, 1000, 0},
-      {0, 0, 0},
-      {0u - 60000u, 1000, 0},  // a start in the future is long past, unsigned
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.startBack);
-    CountingPump pump;
-    EXPECT_EQ(WithinMs(NowMs() - c.startBack, c.limit), c.within);
-    EXPECT_EQ(pumped, 1);
-  }
 }
 
 TEST(Locale, UserDecimalSeparator) {

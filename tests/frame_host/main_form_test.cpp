@@ -9,6 +9,7 @@
 #include "frame/output.h"
 #include "frame/settings.h"
 #include "frame/timing.h"
+#include "platform/clock.h"
 #include "platform/locale.h"
 #include "platform/message_pump.h"
 
@@ -31,6 +32,12 @@ class FakeFrontEnd final : public platform::FrontEnd {
     ++pumps;
     if (onPump) onPump();
   }
+  // Sleeps the time, then handles what the operator did meanwhile.
+  void WaitEvents(unsigned ms) override {
+    waitedMs += ms;
+    platform::SleepMs(ms);
+    ProcessPending();
+  }
   void Close() override { ++closes; }
   void Refresh() override {}
   void RepaintNow() override { ++repaints; }
@@ -39,6 +46,7 @@ class FakeFrontEnd final : public platform::FrontEnd {
   void Finish() override {}
 
   int shown = 0, pumps = 0, closes = 0, repaints = 0, clientHeight = 0;
+  unsigned waitedMs = 0;
   bool scrollBar = false;
   std::vector<std::function<void()>> posted;
   std::function<void()> onPump;
@@ -62,6 +70,9 @@ FakeFrontEnd* activeFake = nullptr;
 void Pump() {
   if (activeFake) activeFake->ProcessPending();
 }
+void Wait(unsigned ms) {
+  if (activeFake) activeFake->WaitEvents(ms);
+}
 
 class MainForm : public ::testing::Test {
  protected:
@@ -75,8 +86,10 @@ class MainForm : public ::testing::Test {
     SetRunningProgram(&profile);
     activeFake = &fake;
     platform::SetMessagePump(Pump);
+    platform::SetMessageWait(Wait);
   }
   void TearDown() override {
+    platform::SetMessageWait(nullptr);
     platform::SetMessagePump(nullptr);
     activeFake = nullptr;
     job = nullptr;
@@ -156,9 +169,12 @@ TEST_F(MainForm, EndStateAndCloseRule) {
     EXPECT_EQ(fake.clientHeight, c.clientHeight);
     if (c.status == 230) {
       EXPECT_EQ(fake.pumps, 0);  // nothing after the usage text
+      EXPECT_EQ(fake.waitedMs, 0u);
     } else {
-      // About a second of live waiting after the end state.
-      EXPECT_GE(fake.pumps, 100);
+      // About a second of live waiting after the end state: all of it in
+      // the front end's wait, which handles input as it comes.
+      EXPECT_GE(fake.waitedMs, 1000u);
+      EXPECT_GE(fake.pumps, 1);
       EXPECT_GE(took, 1000u);
     }
   }
