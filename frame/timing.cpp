@@ -21,6 +21,12 @@ unsigned WaitMs(unsigned ms) {
   }
 }
 
+unsigned WaitForInput(unsigned ms) {
+  const unsigned start = NowMs();
+  platform::WaitMessages(ms);
+  return NowMs() - start;
+}
+
 int WithinMs(unsigned start, unsigned limit) {
   ProcessMessages();
   return NowMs() - start < limit ? 1 : 0;

@@ -13,6 +13,11 @@ unsigned NowMs();
 // passed.  WaitMs(0) handles the pending messages once.
 unsigned WaitMs(unsigned ms);
 
+// Waits at most ms milliseconds for input: it returns once a message has
+// been handled or bytes have reached the open port, else when the time is
+// up.  Returns the milliseconds that passed.
+unsigned WaitForInput(unsigned ms);
+
 // Processes pending messages once, then 1 while less than limit ms have
 // passed since start.
 int WithinMs(unsigned start, unsigned limit);

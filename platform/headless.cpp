@@ -11,6 +11,8 @@
 
 #include "platform/codepage.h"
 #include "platform/front_end.h"
+#include "platform/message_pump.h"
+#include "platform/wake_signal.h"
 
 namespace platform {
 
@@ -108,9 +110,9 @@ class Headless final : public FrontEnd {
   // Handles what standard input and the signals delivered; waits up to
   // timeoutMs for it (-1: until something comes).
   void Poll(int timeoutMs) {
-    pollfd fds[2];
+    pollfd fds[3];
     int n = 0;
-    int stdinAt = -1, pressAt = -1;
+    int stdinAt = -1, pressAt = -1, wakeAt = -1;
     if (!stdinEnded_) fds[stdinAt = n++] = {0, POLLIN, 0};
     if (pressFd_ >= 0) fds[pressAt = n++] = {pressFd_, POLLIN, 0};
     if (n == 0 && timeoutMs < 0) {
@@ -118,9 +120,12 @@ class Headless final : public FrontEnd {
       Close();
       return;
     }
-    // With nothing to watch a timed wait just sleeps the time out.
+    // A timed wait also ends when input for the job arrives; with nothing
+    // to watch it just sleeps the time out.
+    if (timeoutMs > 0 && InputWake() >= 0) fds[wakeAt = n++] = {InputWake(), POLLIN, 0};
     int r = poll(fds, static_cast<nfds_t>(n), timeoutMs);
     if (r <= 0) return;
+    if (wakeAt >= 0 && (fds[wakeAt].revents & POLLIN)) ClearWake(fds[wakeAt].fd);
     if (pressAt >= 0 && (fds[pressAt].revents & POLLIN)) {
       char buf[64];
       ssize_t got = read(pressFd_, buf, sizeof buf);

@@ -15,7 +15,14 @@ void PumpMessages();
 using WaitRoutine = void (*)(unsigned ms);
 void SetMessageWait(WaitRoutine routine);
 
-// The installed wait; without one, sleeps ms and then pumps once.
+// The installed wait; without one, waits for the input wake (pumping every
+// 10 ms when a pump is installed) and then pumps once.
 void WaitMessages(unsigned ms);
+
+// The descriptor of the input wake (a WakeSignal, platform/wake_signal.h)
+// that the waits watch beside the messages: they return when it fires and
+// empty it.  -1: none.
+void SetInputWake(int fd);
+int InputWake();
 
 }  // namespace platform

@@ -48,7 +48,10 @@ void TComIoReadThread::Execute() {
       Pause(kGoneMs);
       continue;
     }
-    if (got > 0) p.buffer.Append(block, unsigned(got));
+    if (got > 0) {
+      p.buffer.Append(block, unsigned(got));
+      p.arrival.Signal();
+    }
   }
   running_ = 0;
 }

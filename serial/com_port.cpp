@@ -9,6 +9,7 @@
 
 #include "frame/timing.h"
 #include "platform/clock.h"
+#include "platform/message_pump.h"
 #include "serial/com_port_impl.h"
 
 namespace {
@@ -107,12 +108,14 @@ int CComPort::Open() {
     ProcessMessages();
     platform::SleepMs(1);
   }
+  platform::SetInputWake(p.arrival.Fd());
   return 1;
 }
 
 void CComPort::Close() {
   Impl& p = *impl_;
   if (!p.device) return;
+  if (platform::InputWake() == p.arrival.Fd()) platform::SetInputWake(-1);
   // A write is done once the driver has queued the bytes: let them leave
   // before the purge, or the last bytes of a job (the EOT that ends a
   // transfer) never reach the register.  Bounded by their line time, so a

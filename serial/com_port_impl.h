@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/serial_device.h"
+#include "platform/wake_signal.h"
 #include "serial/com_io.h"
 #include "serial/com_ior.h"
 #include "serial/com_port.h"
@@ -31,6 +32,9 @@ struct CComPort::Impl {
   std::unique_ptr<platform::SerialDevice> device;  // null while closed
   std::atomic<unsigned> eventMask{0};
   ReceiveBuffer buffer;
+  // Fired by the reader for every arrival, so the window thread's waits end
+  // when bytes come instead of polling for them.
+  platform::WakeSignal arrival;
   std::unique_ptr<TComIoThread> eventThread;
   std::unique_ptr<TComIoReadThread> readerThread;
 };

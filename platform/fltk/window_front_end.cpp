@@ -15,6 +15,8 @@
 
 #include "platform/codepage.h"
 #include "platform/front_end.h"
+#include "platform/message_pump.h"
+#include "platform/wake_signal.h"
 
 namespace platform {
 
@@ -129,6 +131,7 @@ class Window final : public FrontEnd {
 
   ~Window() override {
     if (pressFd_ >= 0) Fl::remove_fd(pressFd_);
+    if (wakeFd_ >= 0) Fl::remove_fd(wakeFd_);
     Fl::remove_timeout(OnPosted, this);
     memo_->buffer(nullptr);
   }
@@ -151,7 +154,10 @@ class Window final : public FrontEnd {
   }
 
   void ProcessPending() override { Fl::check(); }
-  void WaitEvents(unsigned ms) override { Fl::wait(ms / 1000.0); }
+  void WaitEvents(unsigned ms) override {
+    WatchInputWake();
+    Fl::wait(ms / 1000.0);
+  }
   void Close() override { closed_ = true; }
 
   void Refresh() override {
@@ -231,6 +237,18 @@ class Window final : public FrontEnd {
     message();
   }
 
+  // The input wake ends a wait like an event does; it is followed here
+  // whenever it changes (a port opened or closed).
+  void WatchInputWake() {
+    const int fd = InputWake();
+    if (fd == wakeFd_) return;
+    if (wakeFd_ >= 0) Fl::remove_fd(wakeFd_);
+    wakeFd_ = fd;
+    if (fd >= 0) Fl::add_fd(fd, FL_READ, OnWake, nullptr);
+  }
+
+  static void OnWake(int fd, void*) { ClearWake(fd); }
+
   static void OnPressFd(int fd, void* self) {
     char buf[64];
     ssize_t n = read(fd, buf, sizeof buf);
@@ -240,6 +258,7 @@ class Window final : public FrontEnd {
   FormDescription form_;
   FormView& view_;
   int pressFd_;
+  int wakeFd_ = -1;
   bool closed_ = false;
   std::unique_ptr<FormWindow> window_;
   std::unique_ptr<Fl_Text_Buffer> buffer_;
