@@ -6,14 +6,16 @@
 //
 // Own time is processor time (user and system, all threads) of the
 // program's process, less what its waits cost.  A first run against a
-// register that never answers measures that cost per second of waiting
-// (start-up and the end of the job included, so it errs high); it is shown
-// as a share of one core, with its target of 0.2%.
+// register that never answers measures that cost per second of waiting,
+// sampled while the program tries to reach the register (start-up and the
+// end of the job left out); it is shown as a share of one core, with its
+// target of 0.2%.
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/waiting_cost.h"
 #include "tests/sim/dovremik_sim.h"
 #include "tests/sim/dovremik_sim_records.h"
 #include "tests/support/program_run.h"
@@ -24,7 +26,6 @@ namespace {
 constexpr int PluCount = 10000;
 constexpr double LineBitsPerByte = 10;  // start, 8 data, stop
 constexpr double LineRate = 38400;
-constexpr double TargetWaiting = 0.2;  // percent of a core while the program only waits
 
 size_t LineBytes(const std::vector<sim::LoggedPacket>& packets) {
   size_t bytes = 0;
@@ -32,12 +33,13 @@ size_t LineBytes(const std::vector<sim::LoggedPacket>& packets) {
   return bytes;
 }
 
-// Processor time per second of wall time of a job that only waits.
-double WaitingCost(sim::DovremikSim& sim, testsupport::RunOptions options) {
+// Processor time per second of wall time of a job that only waits: it
+// tries for about three seconds to reach the register.
+double WaitingCost(sim::DovremikSim& sim, const testsupport::RunOptions& options) {
   sim.Change([](sim::RegisterState&, sim::Faults& faults) { faults.silent = true; });
-  const testsupport::RunResult run = testsupport::RunProgram(options);
+  const double share = bench::WaitingShare(options, 1000, 3000);
   sim.Change([](sim::RegisterState&, sim::Faults& faults) { faults.silent = false; });
-  return run.wallSeconds > 0 ? run.cpuSeconds / run.wallSeconds : 0;
+  return share;
 }
 
 void Report(const char* what, const testsupport::RunResult& run, size_t packets, size_t lineBytes,
@@ -72,10 +74,10 @@ int main() {
 
   testsupport::HeadlessOnPort(options, DOVREMIK_EXE, {"01", "P0"}, dir.Path(), 1, sim.SlavePath());
   const double waitingCost = WaitingCost(sim, options);
-  const bool waitsCheap = 100.0 * waitingCost <= TargetWaiting;
+  const bool waitsCheap = 100.0 * waitingCost <= bench::TargetWaiting;
   std::printf("dovremik: own time = processor time less %.2f%% of the wall time (the cost of waiting)\n",
               100.0 * waitingCost);
-  std::printf("waiting %.3f%% of a core (target at most %.1f%%: %s)\n", 100.0 * waitingCost, TargetWaiting,
+  std::printf("waiting %.3f%% of a core (target at most %.1f%%: %s)\n", 100.0 * waitingCost, bench::TargetWaiting,
               waitsCheap ? "met" : "MISSED");
 
   size_t before = sim.Log().size();

@@ -5,15 +5,13 @@
 // the target is 2%.
 //
 // Own time is processor time (user and system, all threads) of the
-// program's process, less what its waits cost: while the program waits for
-// the register it still wakes to look at the port every 10 ms, which costs
-// processor time in proportion to the time waited.  A first run against a
-// register that never answers measures that cost per second of waiting
-// (start-up and the end of the job included, so it errs high); it is shown
-// as a share of one core, with its target of 0.2%.  The processor time of
-// the whole run, waits included, is shown beside the own time.  Wall time
-// on the pseudo-terminal is no measure: the program polls in 10 ms steps
-// and the simulator's time is in it too.  The bench also shows what the
+// program's process, less what its waits cost.  A first run against a
+// register that never answers measures that cost per second of waiting,
+// sampled while the program waits for its answers (start-up and the end of
+// the job left out); it is shown as a share of one core, with its target of
+// 0.2%.  The processor time of the whole run, waits included, is shown
+// beside the own time.  Wall time on the pseudo-terminal is no measure: the
+// simulator's time is in it too.  The bench also shows what the
 // waits would add on a real line, where each frame takes its line time.
 //
 //   quarnel_bench [COUNT]    (COUNT items instead of 10,000)
@@ -23,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/waiting_cost.h"
 #include "tests/sim/quarnel_sim.h"
 #include "tests/sim/quarnel_sim_records.h"
 #include "tests/support/program_run.h"
@@ -33,7 +32,6 @@ namespace {
 constexpr double LineBitsPerCharacter = 10;  // start, 7 data, parity, stop
 constexpr double LineRate = 9600;
 constexpr double TargetShare = 2.0;  // percent of the line time
-constexpr double TargetWaiting = 0.2;  // percent of a core while the program only waits
 
 // Characters on the line for one record: its frame (STX, the 4-character
 // header, the record, the end byte, the check) and the one-byte answer.
@@ -51,12 +49,15 @@ testsupport::RunResult Run(const sim::QuarnelSim& sim, const testsupport::TempDi
   return testsupport::RunProgram(options);
 }
 
-// Processor time per second of wall time of a job that only waits.
+// Processor time per second of wall time of a job that only waits: its
+// first ENQ waits 2.5 s for an answer, the second as long after a pause.
 double WaitingCost(sim::QuarnelSim& sim, const testsupport::TempDir& dir) {
   sim.Change([](sim::QuarnelState&, sim::QuarnelFaults& faults) { faults.silent = true; });
-  const testsupport::RunResult run = Run(sim, dir, {"01", "a2"});
+  testsupport::RunOptions options;
+  testsupport::HeadlessOnPort(options, QUARNEL_EXE, {"01", "a2"}, dir.Path(), 1, sim.SlavePath());
+  const double share = bench::WaitingShare(options, 1000, 4500);
   sim.Change([](sim::QuarnelState&, sim::QuarnelFaults& faults) { faults.silent = false; });
-  return run.wallSeconds > 0 ? run.cpuSeconds / run.wallSeconds : 0;
+  return share;
 }
 
 bool Report(const char* what, const testsupport::RunResult& run, int frames, size_t recordLength,
@@ -98,11 +99,11 @@ int main(int argc, char** argv) {
   testsupport::TempDir dir("quarnel-bench");
   dir.Write("QUARNEL.INI", "01=10\n");
   const double waitingCost = WaitingCost(sim, dir);
-  const bool waitsCheap = 100.0 * waitingCost <= TargetWaiting;
+  const bool waitsCheap = 100.0 * waitingCost <= bench::TargetWaiting;
   std::printf("quarnel: %d items of %zu characters; own time = processor time less %.2f%% of the wall "
               "time (the cost of waiting)\n",
               count, recordLength, 100.0 * waitingCost);
-  std::printf("waiting %.3f%% of a core (target at most %.1f%%: %s)\n", 100.0 * waitingCost, TargetWaiting,
+  std::printf("waiting %.3f%% of a core (target at most %.1f%%: %s)\n", 100.0 * waitingCost, bench::TargetWaiting,
               waitsCheap ? "met" : "MISSED");
   const bool read = Report("read", Run(sim, dir, {"01", "U0"}), count, recordLength, waitingCost);
 

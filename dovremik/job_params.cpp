@@ -1,3 +1,11 @@
 #include "dovremik/job_params.h"
 
-JobParamsRecord JobParams{{'0', '0'}, '0', '0', 0, 0, 0, 0, 0, 0};
+namespace {
+
+constexpr JobParamsRecord NoJob{{'0', '0'}, '0', '0', 0, 0, 0, 0, 0, 0};
+
+}  // namespace
+
+JobParamsRecord JobParams = NoJob;
+
+void ResetJobParams() { JobParams = NoJob; }

@@ -16,3 +16,6 @@ struct JobParamsRecord {
 };
 #pragma pack(pop)
 extern JobParamsRecord JobParams;
+
+// Back to before the command line was read.
+void ResetJobParams();

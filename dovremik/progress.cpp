@@ -10,13 +10,19 @@
 
 namespace {
 
-char SpinnerMark = '%';
+constexpr const char* SpinnerCycle = "%-\\|%";
+
+char SpinnerMark = SpinnerCycle[0];
 unsigned LastSpinTime = 0;
 int LastPercent = 0;
 
-constexpr const char* SpinnerCycle = "%-\\|%";
-
 }  // namespace
+
+void ResetSpinner() {
+  SpinnerMark = SpinnerCycle[0];
+  LastSpinTime = 0;
+  LastPercent = 0;
+}
 
 bool StepSpinner() {
   if (WithinMs(LastSpinTime, 100)) return JobStatus == 0;

@@ -5,3 +5,6 @@
 // (also in the caption).  At most one output per 100 ms; true while
 // JobStatus is 0.
 bool StepSpinner();
+
+// Back to how the program starts: the first mark, no percentage shown.
+void ResetSpinner();

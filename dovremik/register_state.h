@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 // What the program learned of the connected register; read by every job.
@@ -24,4 +25,7 @@ extern RegisterInfoRecord RegisterInfo;
 
 // VAT rate in percent by the level number that tables show; [0] is -1 (no
 // rate).  Built in: -1, 20, 10, 0, 0, 0, 0, 0.
-extern double TaxRates[8];
+extern std::array<double, 8> TaxRates;
+
+// Both back to how the program starts: no register known, the built-in rates.
+void ResetRegisterState();

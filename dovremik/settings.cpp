@@ -1,5 +1,7 @@
 #include "dovremik/settings.h"
 
+#include <iterator>
+
 #include "frame/exe_dir.h"
 
 namespace {
@@ -57,6 +59,17 @@ SettingEntry Settings[] = {
 static_assert(sizeof Settings / sizeof Settings[0] == RegisterRowIndex + 2);
 
 std::string ExeIniPath;
+
+namespace {
+
+const BuiltInSettings StartSettings(Settings, std::size(Settings));
+
+}  // namespace
+
+void ResetSettings() {
+  StartSettings.Restore(Settings);
+  ExeIniPath.clear();
+}
 
 SettingEntry& Setting(const char* key) { return SettingOrBlank(Settings, key); }
 

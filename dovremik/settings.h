@@ -26,6 +26,9 @@ extern std::string ExeIniPath;
 // localPath, then at ExeIniPath, with the program's result codes.
 SettingsSource ProgramSettingsSource(const std::string& localPath);
 
+// Settings back to the built-in rows and texts, ExeIniPath empty.
+void ResetSettings();
+
 // Fills Settings from the settings file, then from the /KEY=value arguments:
 // 0, 231 (no file), 235 (bad argument), 232 (register line unset).
 int LoadSettings(const char* registerNumber, int argc, char** argv);

@@ -46,6 +46,18 @@ SettingEntry& SettingOrBlank(SettingEntry* table, const char* key) {
   return none;
 }
 
+BuiltInSettings::BuiltInSettings(const SettingEntry* table, size_t rows) : rows_(table, table + rows) {
+  for (const SettingEntry& row : rows_) texts_.emplace_back(row.text ? row.text : "");
+}
+
+void BuiltInSettings::Restore(SettingEntry* table) const {
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    table[i] = rows_[i];
+    // The default text's own array: as long as the text it started with.
+    if (char* text = table[i].text) std::memcpy(text, texts_[i].c_str(), texts_[i].size() + 1);
+  }
+}
+
 int ParseSetting(char* line, SettingEntry* table) {
   char* parts[2];
   SplitFields(line, ';', parts, 2);

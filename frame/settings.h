@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // One row of a program's settings table; a row with an empty name ends it.
 struct SettingEntry {
@@ -18,6 +20,19 @@ SettingEntry* FindSetting(SettingEntry* table, const char* key);
 // The same, for keys a program knows its table holds: a slip in a caller
 // gets an unset row of zeros (reset on every such call) rather than a crash.
 SettingEntry& SettingOrBlank(SettingEntry* table, const char* key);
+
+// A settings table as its program starts with it, default texts included
+// (a program changes some of them in place): taken before main, put back by
+// the program's reset.
+class BuiltInSettings {
+ public:
+  BuiltInSettings(const SettingEntry* table, size_t rows);
+  void Restore(SettingEntry* table) const;
+
+ private:
+  std::vector<SettingEntry> rows_;
+  std::vector<std::string> texts_;
+};
 
 // Settings file lines and /KEY=value arguments hold at most this many
 // characters (the rest of a longer file line is dropped).

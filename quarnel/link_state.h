@@ -49,5 +49,9 @@ extern int FramesReceived;  // frames received in the current transfer
 constexpr int FrameBufferSize = 384;
 extern char FrameBuffer[FrameBufferSize];
 
+// All of the above, and the length of the last payload taken, back to how
+// the program starts.
+void ResetLinkState();
+
 // The operator's abort: the waits stop at their next poll.
 inline void SetLinkAbort() { LinkState.Errors |= LinkAbort; }

@@ -4,10 +4,9 @@
 #include "frame/output.h"
 #include "quarnel/link_state.h"
 
-ProgressStripState ProgressStrip;
-char SpinnerMark = '/';
-
 namespace {
+
+constexpr char FirstSpinnerMark = '/';
 
 constexpr int Brightest = 240;
 constexpr int Darkest = 64;
@@ -29,6 +28,9 @@ uint32_t Colour(int intensity, bool red) {
 }
 
 }  // namespace
+
+ProgressStripState ProgressStrip;
+char SpinnerMark = FirstSpinnerMark;
 
 bool StepSpinner() {
   const char text[3] = {SpinnerMark, '\b', 0};
@@ -79,7 +81,7 @@ void PaintStripNow(int width, int height, std::vector<platform::PaintRect>& rect
 
 void ResetProgressStrip() {
   ProgressStrip = ProgressStripState{};
-  SpinnerMark = '/';
+  SpinnerMark = FirstSpinnerMark;
 }
 
 void ShowStripEndState(bool success) { PaintProgress(success ? StripSuccess : StripFailure); }

@@ -1,5 +1,7 @@
 #include "quarnel/settings.h"
 
+#include <iterator>
+
 #include "frame/exe_dir.h"
 #include "frame/settings.h"
 
@@ -44,6 +46,14 @@ SettingEntry Settings[] = {
 };
 
 static_assert(sizeof Settings / sizeof Settings[0] == RegisterRowIndex + 2);
+
+namespace {
+
+const BuiltInSettings StartSettings(Settings, std::size(Settings));
+
+}  // namespace
+
+void ResetSettings() { StartSettings.Restore(Settings); }
 
 SettingEntry& Setting(const char* key) { return SettingOrBlank(Settings, key); }
 

@@ -19,6 +19,9 @@ SettingEntry& RegisterLine();
 // beside the program.
 constexpr char SettingsFileName[] = "QUARNEL.INI";
 
+// Settings back to the built-in rows and texts.
+void ResetSettings();
+
 // Fills Settings from the settings file, then from the /KEY=value arguments:
 // 0, 200 (no file), 204 (bad argument), 201 (register line unset).
 // `registerNumber` names the register line (its first two characters).

@@ -44,7 +44,7 @@ int PrepareJobSettings(char letter) {
 
   if (letter != 0 && std::strchr(TaxRateJobLetters, letter) && !zeroing) {
     if (IsSet("TAXTABLE")) {
-      if (!ParseTaxTable(TaxRates, 7)) return JobStatus;
+      if (!ParseTaxTable(TaxRates.data(), 7)) return JobStatus;
     } else {
       WriteOutput("t\b");
       if (!ReadTaxRates()) return JobStatus;

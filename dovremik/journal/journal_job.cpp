@@ -300,6 +300,8 @@ bool EraseJournalPart(uint8_t command) {
 
 }  // namespace
 
+void ResetJournalCrc() { JournalCrc = 0; }
+
 void PrintOnRegister(const char* text, char fill) {
   const int width = RegisterInfo.PluNameLength > 18 ? 22 : 16;
   const int length = static_cast<int>(std::strlen(text));

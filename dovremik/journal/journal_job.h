@@ -16,3 +16,6 @@ bool EraseJournals();
 
 // Prints one line on the register: text centred in the fill character.
 void PrintOnRegister(const char* text, char fill);
+
+// The running check sum back to 0, as before any download.
+void ResetJournalCrc();

@@ -5,6 +5,9 @@
 
 namespace {
 constexpr uint32_t Bit(int n) { return uint32_t{1} << n; }
+
+// The spare row until the identification fills it.
+constexpr ModelEntry NoSpareModel{0xFF, "", 0, 0, 0, 0};
 }  // namespace
 
 ModelEntry ModelTable[ModelCount] = {
@@ -45,8 +48,10 @@ ModelEntry ModelTable[ModelCount] = {
     {0x4D, "roze500T-F", 2400, 0, Bit(19), 1},
     {0x4E, "roze500TE-F", 2400, 0, Bit(21), 1},
     {0x4F, "roze500TX-F", 2400, 0, Bit(20), 1},
-    {0xFF, "", 0, 0, 0, 0},
+    NoSpareModel,
 };
+
+void ResetModelTable() { ModelTable[ModelCount - 1] = NoSpareModel; }
 
 namespace {
 

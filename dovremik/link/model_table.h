@@ -17,6 +17,9 @@ struct ModelEntry {
 constexpr int ModelCount = 38;
 extern ModelEntry ModelTable[ModelCount];
 
+// The spare row back to code 0xFF and no name.
+void ResetModelTable();
+
 // The first row holding the current model code; null when none does.
 ModelEntry* FindModelByCode();
 

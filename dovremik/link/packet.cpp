@@ -9,13 +9,32 @@
 #include "frame/job_host.h"
 #include "frame/timing.h"
 
-Packet PacketBuffer;
-Packet PingPacket{PacketPing, {1, 0}, {99}};
-Packet IdentifyPacket{PacketCommand, {6, 0}, {0, 0xFF, 0, 0, 0, 0}};
-Packet JobCommandPacket{PacketCommand, {6, 0}, {}};
+namespace {
 
-uint16_t ReplyTimeout = 9000;
+// The packets and the link as the program starts.
+constexpr Packet FirstPing{PacketPing, {1, 0}, {99}};
+constexpr Packet FirstIdentify{PacketCommand, {6, 0}, {0, 0xFF, 0, 0, 0, 0}};
+constexpr Packet FirstJobCommand{PacketCommand, {6, 0}, {}};
+constexpr uint16_t FirstReplyTimeout = 9000;
+
+}  // namespace
+
+Packet PacketBuffer;
+Packet PingPacket = FirstPing;
+Packet IdentifyPacket = FirstIdentify;
+Packet JobCommandPacket = FirstJobCommand;
+
+uint16_t ReplyTimeout = FirstReplyTimeout;
 uint8_t LinkFlags = 0;
+
+void ResetPackets() {
+  PacketBuffer = Packet{};
+  PingPacket = FirstPing;
+  IdentifyPacket = FirstIdentify;
+  JobCommandPacket = FirstJobCommand;
+  ReplyTimeout = FirstReplyTimeout;
+  LinkFlags = 0;
+}
 
 namespace {
 

@@ -55,6 +55,9 @@ enum : uint8_t {
   LinkJournalData = 0x10,     // journal data was received
 };
 
+// The packets above and the link state back to how the program starts.
+void ResetPackets();
+
 uint8_t CurrentModelCode();
 void SetCurrentModelCode(uint8_t code);
 

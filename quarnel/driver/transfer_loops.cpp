@@ -101,7 +101,7 @@ uint8_t ReadRecords(db4table* table, char letter, int& result) {
   // failure or an abort nothing is rescaled or exported.
   if (answer != EOT) return answer;
   if (DeviceVersion >= 20 && NeedsRescale(letter) && tbl4record_count(table) != 0) {
-    result = JobRecords.rescaleQuantities(table, FrameBuffer, letter, DepartmentFlagsAnd);
+    result = RescaleQuantities(table, FrameBuffer, letter, DepartmentFlagsAnd, JobRecords.rescaleLink());
     EndOnLibraryError();
   }
   if (Setting("TEXTFILE").value != 0) {

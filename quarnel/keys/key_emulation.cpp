@@ -26,7 +26,8 @@ constexpr int KeyHeaderLength = 4;
 
 // The answer of the last key that went out, so a sale can hand back the
 // answer that stopped it.
-uint8_t LastKeyAnswer = ACK;
+constexpr uint8_t NoKeyAnswerYet = ACK;
+uint8_t LastKeyAnswer = NoKeyAnswerYet;
 
 void PutSlot(int slot, const char* text) {
   std::memcpy(KeyBuffer + slot * KeySlotWidth, text, KeySlotWidth);
@@ -103,6 +104,13 @@ bool SendSale(db4table* table, int priceDecimals) {
 }
 
 }  // namespace
+
+void ResetKeyEmulation() {
+  std::memset(KeyBuffer, 0, sizeof KeyBuffer);
+  KeySlotCount = 0;
+  KeyRequestSent = 0;
+  LastKeyAnswer = NoKeyAnswerYet;
+}
 
 uint8_t SendKeyCode(uint8_t code) {
   if (KeySlotCount == 0) {

@@ -34,6 +34,10 @@ extern int KeySlotCount;
 // 1 once the request for job 'D' went out.
 extern int KeyRequestSent;
 
+// The frame, the counts and the last key's answer back to how the program
+// starts.
+void ResetKeyEmulation();
+
 // Number keys: `NumberKeysPoint` presses the decimal point, `NumberKeysPad`
 // fills the decimals up to `decimals` with zero keys.
 constexpr int NumberKeysPoint = 1;

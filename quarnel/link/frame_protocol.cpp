@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "frame/hex.h"
 #include "frame/output.h"
@@ -24,16 +25,32 @@ bool Aborted() { return (LinkState.Errors & LinkAbort) != 0; }
 
 }  // namespace
 
+void ResetLinkState() {
+  LinkState = LinkStateRecord{};
+  FramesReceived = 0;
+  std::fill(std::begin(FrameBuffer), std::end(FrameBuffer), 0);
+  PayloadLength = 0;
+}
+
 bool PollReceive(unsigned start, unsigned t) {
   if (Aborted()) return false;
-  // The wait below pumps the messages; the bytes are taken in one go.
+  // The bytes are taken in one go.  With none there, the wait ends when
+  // bytes arrive, a message (the end button) was handled or the time is
+  // up: the caller then looks again, without waking in between.
   unsigned char bytes[64];
   int n;
+  bool took = false;
   while ((n = ComPort.TakeReceived(bytes, sizeof bytes)) > 0) {
     for (int i = 0; i < n; ++i) OnReceivedByte(bytes[i]);
+    took = true;
   }
-  WaitMs(10);
-  return NowMs() - start < t * LinkTimeUnitMs;
+  const unsigned limit = t * LinkTimeUnitMs;
+  const unsigned passed = NowMs() - start;
+  if (took)
+    ProcessMessages();
+  else if (passed < limit)
+    WaitForInput(limit - passed);
+  return NowMs() - start < limit;
 }
 
 void OnReceivedByte(uint8_t b) {

@@ -329,9 +329,13 @@ RescaleLink JobRescaleLink() {
   return {std::string(JobRequest, JobRequestLength), SendCommand, ReceiveDataFrame, StepSpinner};
 }
 
-int RescaleQuantities(db4table* table, char* text, char letter, int departmentFlagsAnd) {
-  return RescaleQuantities(table, text, letter, departmentFlagsAnd, JobRescaleLink());
-}
+namespace {
 
 // The rescaling asks the register on the job's own link.
-RecordMapping JobRecords{BuildDeviceRecord, RescaleQuantities};
+constexpr RecordMapping ProgramRecords{BuildDeviceRecord, JobRescaleLink};
+
+}  // namespace
+
+RecordMapping JobRecords = ProgramRecords;
+
+void ResetRecordMapping() { JobRecords = ProgramRecords; }

@@ -76,20 +76,20 @@ int RescaleQuantities(db4table* table, char* text, char letter, int departmentFl
 
 // The job's link: JobRequest, SendCommand, ReceiveDataFrame and StepSpinner.
 RescaleLink JobRescaleLink();
-int RescaleQuantities(db4table* table, char* text, char letter, int departmentFlagsAnd);
 
-// The two record steps that tests replace to watch the loops: building a
-// record's register text and rescaling quantities after a read.
+// What the record loops use and tests replace to watch them: building a
+// record's register text, and the link the rescaling after a read asks the
+// register on.
 struct RecordMapping {
   // The register text of the table's current record into `record`; 1 when
   // built, else a library code or -1 with a bit set in LinkState.Errors.
   int (*buildRecord)(db4table* table, std::string& record, char letter, int priceDecimals,
                      int departmentFlagsAnd);
-  // After a read of 'X', 'c' or 'd' from a register of version 20 or later:
-  // 0, or 255 when the register's answers did not match the table.  `text`
-  // receives the replies.
-  int (*rescaleQuantities)(db4table* table, char* text, char letter, int departmentFlagsAnd);
+  RescaleLink (*rescaleLink)();
 };
 
 // The program's mapping; tests put their own steps in.
 extern RecordMapping JobRecords;
+
+// JobRecords back to the program's own steps.
+void ResetRecordMapping();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dovremik/job_params.h"
+#include "dovremik/job_state.h"
 #include "dovremik/progress.h"
 #include "dovremik/settings.h"
 #include "frame/job_host.h"
@@ -32,13 +33,8 @@ const SpinnerCase Cases[] = {
 
 class SpinnerTest : public ::testing::Test {
  protected:
-  void SetUp() override { saved_ = Setting("DISPMODE").value; }
-  void TearDown() override {
-    Setting("DISPMODE").value = saved_;
-    JobParams.ProgressTotal = JobParams.ProgressDone = 0;
-    JobStatus = 0;
-  }
-  int saved_ = 0;
+  void SetUp() override { ResetJobState(); }
+  void TearDown() override { ResetJobState(); }
 };
 
 TEST_F(SpinnerTest, ShowsThePercentage) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "dovremik/job_state.h"
 #include "dovremik/program.h"
 #include "dovremik/settings.h"
 #include "frame/exe_dir.h"
@@ -37,14 +37,8 @@ constexpr DefaultRow kDefaults[] = {
 // Each test starts from the built-in table and leaves it so.
 class DovremikSettings : public testing::Test {
  protected:
-  void SetUp() override {
-    std::memcpy(saved_, Settings, sizeof saved_);
-    savedPath_ = ExeIniPath;
-  }
-  void TearDown() override {
-    std::memcpy(Settings, saved_, sizeof saved_);
-    ExeIniPath = savedPath_;
-  }
+  void SetUp() override { ResetJobState(); }
+  void TearDown() override { ResetJobState(); }
 
   int Load(std::vector<std::string> args, const char* registerNumber = "01") {
     args.insert(args.begin(), "/opt/cash/dovremik");
@@ -52,10 +46,6 @@ class DovremikSettings : public testing::Test {
     for (std::string& a : args) argv.push_back(a.data());
     return LoadSettings(registerNumber, static_cast<int>(argv.size()), argv.data());
   }
-
- private:
-  SettingEntry saved_[RegisterRowIndex + 2];
-  std::string savedPath_;
 };
 
 TEST_F(DovremikSettings, BuiltInRows) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/front_end.h"
 #include "platform/message_pump.h"
+#include "platform/wake_signal.h"
 
 namespace {
 
@@ -207,6 +209,37 @@ TEST(WaitMs, NothingThatCanPressSleepsTheTimeAndKeepsTheFormOpen) {
   frontEnd->Run();
   EXPECT_TRUE(ran);
   EXPECT_TRUE(view.pressedAt.empty());
+}
+
+// Input for the job (bytes on the port fire the input wake) ends the wait
+// for input at once, with or without a front end; without it the wait
+// lasts its time.  A fired wake is emptied, so the next wait blocks again.
+TEST(WaitForInput, EndsWhenTheInputWakeFiresElseAtItsTime) {
+  InputFromNull input;
+  PressView view;
+  auto frontEnd = platform::CreateHeadlessFrontEnd({}, view, -1);
+  for (const bool withFrontEnd : {true, false}) {
+    SCOPED_TRACE(withFrontEnd);
+    std::optional<InstalledFrontEnd> installed;
+    if (withFrontEnd) installed.emplace(*frontEnd);
+    platform::WakeSignal wake;
+    platform::SetInputWake(wake.Fd());
+    WaitForInput(0);  // handles the end of standard input, an event of its own
+
+    EXPECT_GE(WaitForInput(40), 40u);  // nothing came
+
+    std::thread port([&] {
+      platform::SleepMs(50);
+      wake.Signal();
+    });
+    const unsigned elapsed = WaitForInput(10000);
+    port.join();
+    EXPECT_GE(elapsed, 40u);
+    EXPECT_LT(elapsed, 5000u);  // the arrival ended it, not the time
+
+    EXPECT_GE(WaitForInput(40), 40u);  // emptied: blocks again
+    platform::SetInputWake(-1);
+  }
 }
 
 TEST(WithinMs, PumpsOnceAndComparesUnsigned) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/clock.h"
 #include "tests/support/files.h"
 #include "tests/support/program_run.h"
 #include "tests/support/skips.h"
@@ -19,7 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using testsupport::FindInPath;
 using testsupport::FindWindow;
 using testsupport::Process;
@@ -68,9 +68,9 @@ RunOptions Options(const std::vector<std::string>& argv, const std::map<std::str
 // A started copy holds its marker with "RUN" in it before it reads its job;
 // signals sent earlier would find the program's handlers not yet in place.
 bool WaitForMarker(const fs::path& marker, double seconds = 20) {
-  const auto limit = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  const long long limit = testsupport::NowMs() + static_cast<long long>(seconds * 1000);
   while (ReadFile(marker) != "RUN") {
-    if (Clock::now() >= limit) return false;
+    if (testsupport::NowMs() >= limit) return false;
     Pause(0.01);
   }
   return true;

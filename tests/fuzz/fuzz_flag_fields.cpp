@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "dovremik/job_state.h"
 #include "dovremik/tables/flag_fields.h"
 #include "frame/job_host.h"
 
@@ -22,12 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(area, data + 5, 5);
   std::string text(reinterpret_cast<const char*>(data + 10), size - 10);
 
-  JobStatus = 0;
+  ResetJobState();
   std::string digits;
   ConvertFlagField(info, letter, 'R', key, part, area, &digits);
   ConvertFlagField(info, letter, 'W', key, part, area, part ? nullptr : &text, static_cast<int8_t>(data[4]));
   if (JobStatus == 0 && part == 0) ConvertFlagField(info, letter, 'W', key, 0, area, &digits);
-  JobStatus = 0;
 
   uint64_t mask = 0;
   std::memcpy(&mask, data + 2, 5);

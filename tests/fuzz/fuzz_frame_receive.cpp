@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t at = 0;
   while (at < size) {
-    LinkState = LinkStateRecord{};
+    ResetLinkState();
     LinkState.Mode = 1;
     while (at < size && !(LinkState.Flags & LinkFrameComplete)) OnReceivedByte(data[at++]);
     if (LinkState.Position > FrameCapacity) std::abort();

@@ -11,6 +11,7 @@
 #include "dbf/context4.h"
 #include "frame/job_host.h"
 #include "frame/report.h"
+#include "quarnel/job_state.h"
 #include "quarnel/link/frame_protocol.h"
 #include "quarnel/link_state.h"
 #include "quarnel/records/job_layouts.h"
@@ -18,6 +19,7 @@
 #include "quarnel/records/record_mapping.h"
 #include "quarnel/register_state.h"
 #include "quarnel/settings.h"
+#include "tests/fuzz/fuzz_setup.h"
 #include "tests/support/memory_disk.h"
 
 namespace {
@@ -34,15 +36,9 @@ void StartCollecting() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   static db4context context;
-  static const bool ready = [] {
-    static char noErrorFile[] = "";
-    Setting("ERRFILE").text = noErrorFile;
-    db4init(&context);
-    context.io = &testsupport::memory_disk_io;
-    context.keep_existing_files = 0;  // a read job replaces its table
-    return true;
-  }();
-  (void)ready;
+  fuzzsetup::UseMemoryTables(context);
+  context.keep_existing_files = 0;  // a read job replaces its table
+  fuzzsetup::StartJob(ResetJobState, Settings, TableArgument);
   static const char letters[] = "PUTCKGWXLabcdefijo";
   const char letter = letters[data[0] % (sizeof letters - 1)];
   static const int versions[] = {12, 19, 20, 25};
@@ -52,11 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Setting("CODEPAGE").value = data[1] & 0x20 ? 852 : 1250;
 
   testsupport::MemoryFile().clear();
-  TableArgument = testsupport::memory_file_name;
-  context.error_code = 0;
-  JobStatus = 0;
-  LinkState = LinkStateRecord{};
-  std::memset(FrameBuffer, 0, sizeof FrameBuffer);
   try {
     db4table* table = OpenJobTable(&context, letter, '0', PriceDecimals, DepartmentFlagsAnd);
     StartCollecting();
@@ -77,8 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   } catch (const SilentAbort&) {
   }
-  db4close_all(&context);
-  TableArgument = nullptr;
-  JobStatus = 0;
+  fuzzsetup::EndJob(context);
   return 0;
 }

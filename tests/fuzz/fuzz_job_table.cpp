@@ -10,6 +10,7 @@
 #include "dbf/record4.h"
 #include "dovremik/codec/record_codec.h"
 #include "dovremik/job_params.h"
+#include "dovremik/job_state.h"
 #include "dovremik/register_state.h"
 #include "dovremik/settings.h"
 #include "dovremik/tables/job_table.h"
@@ -17,41 +18,25 @@
 #include "frame/job_host.h"
 #include "frame/report.h"
 #include "frame/table_context.h"
+#include "tests/dovremik/tables/test_register.h"
+#include "tests/fuzz/fuzz_setup.h"
 #include "tests/support/memory_disk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
-  static const bool ready = [] {
-    static char noErrorFile[] = "";
-    Setting("ERRFILE").text = noErrorFile;
-    db4init(&TableContext);
-    TableContext.io = &testsupport::memory_disk_io;
-    return true;
-  }();
-  (void)ready;
+  fuzzsetup::UseMemoryTables(TableContext);
+  fuzzsetup::StartJob(ResetJobState, Settings, TableArgument);
   static const char letters[] = "LBCTDPQFUKVXZ";
   static const int codePages[] = {0, 852, -852, 895, 1250, -1250};
   const char letter = letters[data[0] % (sizeof letters - 1)];
-  RegisterInfo.ModelMask = uint32_t{1} << (data[0] >> 3);
+  RegisterInfo = LargeRegister(uint32_t{1} << (data[0] >> 3));
   RegisterInfo.TaxLevelCount = static_cast<uint8_t>(1 + data[1] % 8);
-  RegisterInfo.PluCount = 2400;
-  RegisterInfo.DepartmentCount = 40;
-  RegisterInfo.ClerkCount = 10;
-  RegisterInfo.PluNameLength = 18;
-  RegisterInfo.DepartmentNameLength = 18;
-  RegisterInfo.EanLength = 13;
   RegisterInfo.PriceDecimals = data[1] & 3;
-  RegisterInfo.AmountDecimals = 2;
-  RegisterInfo.QuantityDecimals = 3;
   Setting("CODEPAGE").value = codePages[(data[1] >> 2) % 6];
   testsupport::MemoryFile().assign(data + 2, data + size);
 
-  ResetJobRows();
   const JobEntry* row = FindJob(letter);
   if (row == nullptr) return 0;
-  JobStatus = 0;
-  TableContext.error_code = 0;
-  TableArgument = testsupport::memory_file_name;
   JobParams.JobMode = '1';
   try {
     if (db4table* table = OpenJobTable(letter)) {
@@ -65,9 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   } catch (const SilentAbort&) {
   }
-  db4close_all(&TableContext);
-  TableContext.error_code = 0;
-  JobStatus = 0;
-  TableArgument = nullptr;
+  fuzzsetup::EndJob(TableContext);
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "dbf/record4.h"
 #include "dovremik/codec/record_codec.h"
 #include "dovremik/job_params.h"
+#include "dovremik/job_state.h"
 #include "dovremik/link/packet.h"
 #include "dovremik/register_state.h"
 #include "dovremik/settings.h"
@@ -25,6 +26,8 @@
 #include "dovremik/tables/job_table_open.h"
 #include "frame/job_host.h"
 #include "frame/table_context.h"
+#include "tests/dovremik/tables/test_register.h"
+#include "tests/fuzz/fuzz_setup.h"
 #include "tests/support/memory_disk.h"
 
 namespace {
@@ -34,19 +37,6 @@ constexpr char write_only_letters[] = "FVZ";
 constexpr int code_pages[] = {0, 852, -852, 895, 1250, -1250};
 // The sale record ends in 14 bytes that the sale job fills before its fields.
 constexpr int sale_item_bytes = 14;
-
-void Prepare() {
-  static const bool ready = [] {
-    static char no_error_file[] = "";
-    Setting("ERRFILE").text = no_error_file;
-    db4init(&TableContext);
-    TableContext.io = &testsupport::memory_disk_io;
-    TableContext.keep_existing_files = 0;
-    TableContext.report_unknown_field = 0;
-    return true;
-  }();
-  (void)ready;
-}
 
 // The table's first record made of the given bytes after the deletion byte.
 bool PutFieldBytes(db4table* table, const uint8_t* bytes, size_t size) {
@@ -62,31 +52,25 @@ bool PutFieldBytes(db4table* table, const uint8_t* bytes, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 7 || size > 4000) return 0;
-  Prepare();
+  fuzzsetup::UseMemoryTables(TableContext);
+  TableContext.keep_existing_files = 0;
+  TableContext.report_unknown_field = 0;
+  fuzzsetup::StartJob(ResetJobState, Settings, TableArgument);
 
   const char letter = letters[data[0] % (sizeof letters - 1)];
-  RegisterInfo.ModelMask = uint32_t{1} << (data[1] % 32);
+  RegisterInfo = LargeRegister(uint32_t{1} << (data[1] % 32));
   RegisterInfo.TaxLevelCount = data[2] % 12;
-  RegisterInfo.PluCount = 2400;
-  RegisterInfo.DepartmentCount = 40;
-  RegisterInfo.ClerkCount = 10;
   RegisterInfo.PluNameLength = static_cast<uint8_t>(8 + data[3] % 24);
-  RegisterInfo.DepartmentNameLength = 18;
   RegisterInfo.EanLength = static_cast<uint8_t>(8 + data[3] % 7);
   RegisterInfo.PriceDecimals = data[4] & 3;
-  RegisterInfo.AmountDecimals = 2;
-  RegisterInfo.QuantityDecimals = 3;
   Setting("CODEPAGE").value = code_pages[data[5] % 6];
   Setting("SKIPZERO").value = data[5] & 0x80 ? 1 : 0;
   const bool field_bytes = (data[6] & 1) != 0 || std::strchr(write_only_letters, letter) != nullptr;
   const uint8_t* rest = data + 7;
   const size_t rest_size = size - 7;
 
-  ResetJobRows();
   const JobEntry* row = FindJob(letter);
   if (row == nullptr) return 0;
-  JobStatus = 0;
-  TableArgument = testsupport::memory_file_name;
   JobParams.JobMode = '0';
   JobParams.FromRecord = 1;
   JobParams.ToRecord = 0;
@@ -108,9 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       SaleItemFields = nullptr;
     }
   }
-  db4close_all(&TableContext);
-  TableContext.error_code = 0;
-  JobStatus = 0;
-  TableArgument = nullptr;
+  fuzzsetup::EndJob(TableContext);
   return 0;
 }

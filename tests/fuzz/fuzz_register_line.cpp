@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "dovremik/job_state.h"
 #include "dovremik/link/identification.h"
 #include "dovremik/link/port_line.h"
 #include "dovremik/settings.h"
@@ -32,15 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (portResult != 0 && portResult != rules.badPortCode) std::abort();
   if (portResult == 0 && (port.port < 1 || port.port > 99)) std::abort();
 
-  SettingEntry& taxTable = Setting("TAXTABLE");
-  char* saved = taxTable.text;
-  taxTable.text = taxes.data();
+  Setting("TAXTABLE").text = taxes.data();
   double found[8] = {-1, 0, 0, 0, 0, 0, 0, 0};
   JobStatus = 0;
   const bool ok = ParseTaxTable(found, 1 + data[0] % 7);
   if (ok != (JobStatus == 0)) std::abort();
   if (found[0] != -1) std::abort();
-  taxTable.text = saved;
-  JobStatus = 0;
+  ResetJobState();
   return 0;
 }

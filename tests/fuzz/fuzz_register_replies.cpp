@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dovremik/job_state.h"
 #include "dovremik/jobs/read_write_jobs.h"
 #include "dovremik/link/identification.h"
 #include "dovremik/link/packet.h"
@@ -27,11 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t pick = data[0];
   const uint8_t param = data[1];
   const size_t length = size - 2;
-  PacketBuffer = Packet{};
+  ResetJobState();
   PacketBuffer.type = PacketData;
   PacketBuffer.SetLength(static_cast<uint16_t>(length));
   std::memcpy(PacketBuffer.data, data + 2, length);
-  JobStatus = 0;
 
   switch (pick % 5) {
     case 0:
@@ -74,6 +74,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  JobStatus = 0;
   return 0;
 }

@@ -10,21 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "dovremik/job_state.h"
 #include "dovremik/settings.h"
 #include "frame/settings.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-std::vector<SettingEntry>& Pristine() {
-  static std::vector<SettingEntry> rows = [] {
-    std::vector<SettingEntry> copy;
-    for (const SettingEntry* row = Settings; row->name[0]; ++row) copy.push_back(*row);
-    return copy;
-  }();
-  return rows;
-}
 
 // A directory of this run's own, removed when the fuzzer exits.  No chdir:
 // libFuzzer reads its corpus by relative names as it goes.
@@ -33,18 +25,11 @@ const testsupport::TempDir& Dir() {
   return dir;
 }
 
-void Setup() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  ExeIniPath = Dir().File("beside/dovremik.ini");  // never there
-  Pristine();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Setup();
+  ResetJobState();
+  ExeIniPath = Dir().File("beside/dovremik.ini");  // never there
   const std::string input(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> pieces;
   for (size_t start = 0;;) {
@@ -61,8 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  size_t i = 0;
-  for (SettingEntry* row = Settings; row->name[0]; ++row) *row = Pristine()[i++];
   // The program's own source, its file in the fuzzer's directory.
   const int result = LoadSettingsFrom(ProgramSettingsSource(Dir().File("dovremik.ini")), "01",
                                       static_cast<int>(argv.size() - 1), argv.data());

@@ -3,6 +3,7 @@
 // lives in memory: the context's file calls serve it.
 #include "dbf/dbf.h"
 #include "frame/report.h"
+#include "tests/fuzz/fuzz_setup.h"
 #include "tests/support/memory_disk.h"
 
 #include <cstdint>
@@ -45,9 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // One context for the run, as in the programs: its table pool is made
   // once and reused.
   static db4context context;
-  static const bool ready = (db4init(&context), context.io = &testsupport::memory_disk_io, true);
-  (void)ready;
-  context.error_code = 0;
+  fuzzsetup::UseMemoryTables(context);
   // The first byte picks the switches that change the open and the reads.
   context.open_production_index = data[0] & 1;
   context.report_short_read = (data[0] >> 1) & 1;
@@ -56,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Walk(&context);
   } catch (const SilentAbort&) {
   }
-  db4close_all(&context);
+  fuzzsetup::EndJob(context);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "frame/job_host.h"
 #include "frame/table_context.h"
 #include "frame/text_file.h"
+#include "tests/fuzz/fuzz_setup.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -63,8 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TableContext.error_code = 0;
     CheckTable(table, size);
   }
-  db4close_all(&TableContext);
-  TableContext.error_code = 0;
-  JobStatus = 0;
+  fuzzsetup::EndJob(TableContext);
   return 0;
 }

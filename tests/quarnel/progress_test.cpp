@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frame/output.h"
+#include "quarnel/job_state.h"
 #include "quarnel/link_state.h"
 #include "quarnel/progress.h"
 
@@ -12,14 +13,10 @@ namespace {
 class StripTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetProgressStrip();
+    ResetJobState();
     ResetOutput();
-    LinkState = LinkStateRecord{};
   }
-  void TearDown() override {
-    ResetProgressStrip();
-    LinkState = LinkStateRecord{};
-  }
+  void TearDown() override { ResetJobState(); }
   std::vector<platform::PaintRect> Rects(int width = 432, int height = 17) {
     std::vector<platform::PaintRect> r;
     PaintStripNow(width, height, r);

@@ -5,6 +5,7 @@
 
 #include "tests/serial/fake_serial_device.h"
 #include "tests/serial/port_waits.h"
+#include "tests/support/clock.h"
 
 using platform::LineControl;
 using platform::LineSettings;
@@ -13,9 +14,7 @@ using Names = std::vector<std::string>;
 
 namespace {
 
-long long MsBetween(FakeLine::Clock::time_point a, FakeLine::Clock::time_point b) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count();
-}
+using testsupport::MsBetween;
 
 Bytes Pattern(unsigned n) {
   Bytes b(n);
@@ -342,8 +341,8 @@ TEST(FakePort, ReaderFillsTheBufferInBoundedPasses) {
     }
     Bytes got(3000);
     unsigned have = 0;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (have < 3000 && std::chrono::steady_clock::now() < end) {
+    const long long end = testsupport::NowMs() + 5000;
+    while (have < 3000 && testsupport::NowMs() < end) {
       have += unsigned(port.TakeReceived(got.data() + have, 3000 - have));
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

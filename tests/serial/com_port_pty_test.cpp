@@ -7,21 +7,22 @@
 #include <thread>
 #include <vector>
 
+#include "frame/timing.h"
+#include "platform/message_pump.h"
 #include "serial/com_port.h"
 #include "tests/serial/port_traits.h"
 #include "tests/serial/port_waits.h"
+#include "tests/support/clock.h"
 #include "tests/support/pty_pair.h"
 
+using testsupport::Clock;
+using testsupport::ElapsedMs;
 using testsupport::PtyPair;
 using Bytes = std::vector<unsigned char>;
 
 namespace {
 
 constexpr int kPort = 7;
-
-long long ElapsedMs(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
-}
 
 Bytes Pattern(unsigned n) {
   Bytes b(n);
@@ -82,14 +83,14 @@ TEST_F(PtyPort, WaitReceiveTimingOutLeavesTheBytes) {
   ASSERT_TRUE(WaitBuffered(port, 2));
 
   Bytes got(5, 0xEE);
-  auto start = std::chrono::steady_clock::now();
+  auto start = Clock::now();
   EXPECT_EQ(port.WaitReceive(got.data(), 5, 150), 0);
   EXPECT_GE(ElapsedMs(start), 140);
   EXPECT_EQ(port.ReceivedCount(), 2u);
   EXPECT_EQ(got, Bytes(5, 0xEE));
 
   // One byte already there: no wait at all.
-  start = std::chrono::steady_clock::now();
+  start = Clock::now();
   EXPECT_EQ(port.WaitReceive(got.data(), 1, 5000), 1);
   EXPECT_LT(ElapsedMs(start), 2000);
   EXPECT_EQ(got[0], 1);
@@ -149,7 +150,7 @@ TEST_F(PtyPort, BurstArrivesCompleteThroughAFullBuffer) {
   EXPECT_EQ(port.ReceivedCount(), 2048u);
 
   Bytes got;
-  auto start = std::chrono::steady_clock::now();
+  auto start = Clock::now();
   while (got.size() < burst.size() && ElapsedMs(start) < 20000) {
     EXPECT_LE(port.ReceivedCount(), 2048u);
     unsigned char chunk[700];
@@ -166,7 +167,7 @@ TEST_F(PtyPort, CloseReturnsPromptlyWhileTheReaderWaits) {
   EXPECT_TRUE(BothRunning(port));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));  // reader now blocked
 
-  auto start = std::chrono::steady_clock::now();
+  auto start = Clock::now();
   port.Close();
   EXPECT_LT(ElapsedMs(start), 1000);
   EXPECT_EQ(port.IsOpen(), 0);
@@ -209,11 +210,28 @@ TEST_F(PtyPort, CloseIsNotKeptByALineThatSendsNothing) {
   }
   EXPECT_LT(written, 1024 * 256);  // the line really is stopped
 
-  auto start = std::chrono::steady_clock::now();
+  auto start = Clock::now();
   port.Close();
   EXPECT_LT(ElapsedMs(start), 3000);
   EXPECT_EQ(port.IsOpen(), 0);
   pty.ResumeOutput();
+}
+
+// Bytes reaching the open port end the window thread's wait for input: a
+// protocol loop needs not wake to look for them.
+TEST_F(PtyPort, ArrivingBytesEndTheWaitForInput) {
+  ASSERT_GE(platform::InputWake(), 0);
+  std::thread answer([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pty.Write(Bytes{0x06});
+  });
+  const unsigned elapsed = WaitForInput(10000);
+  answer.join();
+  EXPECT_LT(elapsed, 5000u);
+  EXPECT_TRUE(WaitBuffered(port, 1));
+
+  port.Close();
+  EXPECT_EQ(platform::InputWake(), -1);
 }
 
 double ProcessCpuMs() {
@@ -253,7 +271,7 @@ TEST_F(PtyPort, WorkersDoNotSpinWhileNothingCanBeRead) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
     double cpu = ProcessCpuMs();
-    auto start = std::chrono::steady_clock::now();
+    auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     double used = ProcessCpuMs() - cpu;
     long long wall = ElapsedMs(start);
@@ -264,7 +282,7 @@ TEST_F(PtyPort, WorkersDoNotSpinWhileNothingCanBeRead) {
   // After the hang-up: writes fail quietly, close is prompt.
   const unsigned char b = 0x42;
   EXPECT_LE(port.Write(&b, 1), 1);
-  auto start = std::chrono::steady_clock::now();
+  auto start = Clock::now();
   port.Close();
   EXPECT_LT(ElapsedMs(start), 1000);
 }
@@ -353,7 +371,7 @@ TEST(ClosedPort, EveryOperationAnswersAtOnce) {
     port.Close();
 
     // WaitReceive on a closed port waits out its time.
-    auto start = std::chrono::steady_clock::now();
+    auto start = Clock::now();
     EXPECT_EQ(port.WaitReceive(t, 1, 60), 0);
     EXPECT_GE(ElapsedMs(start), 55);
   }

@@ -10,12 +10,13 @@
 #include "platform/serial_device.h"
 #include "serial/com_port.h"
 #include "tests/serial/port_traits.h"
+#include "tests/support/clock.h"
 
 // A serial device in memory, for what a pseudo-terminal cannot show: the
 // modem lines, BREAK, the handshake settings and the write time-outs.  The
 // line outlives the device, so a test can look at it after a close.
 struct FakeLine {
-  using Clock = std::chrono::steady_clock;
+  using Clock = testsupport::Clock;
   struct Event {
     std::string what;  // "dtr 1", "rts 0", "break 1", "purge", "purge input", "drain", "write 3", "configure", "wake"
     Clock::time_point when;

@@ -3,14 +3,15 @@
 #include <thread>
 
 #include "serial/com_port.h"
+#include "tests/support/clock.h"
 
 // Rough waits for the port tests: the workers run on their own clock.
 
 // Until the port has buffered at least n bytes, or ms have passed.
 inline bool WaitBuffered(CComPort& port, unsigned n, int ms = 3000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const long long end = testsupport::NowMs() + ms;
   while (port.ReceivedCount() < n) {
-    if (std::chrono::steady_clock::now() > end) return false;
+    if (testsupport::NowMs() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;

@@ -15,6 +15,7 @@
 #include "frame/program_profile.h"
 #include "frame/report.h"
 #include "frame/table_context.h"
+#include "tests/support/job_tables.h"
 #include "tests/support/temp_dir.h"
 
 namespace testsupport {
@@ -28,13 +29,11 @@ class FrameJobTest : public ::testing::Test {
     CurrentRecordNumber = 0;
     CurrentItemNumber = 0;
     JobStatus = 0;
-    db4init(&TableContext);
-    TableContext.keep_existing_files = 0;
+    OpenJobTables();
   }
 
   void TearDown() override {
-    db4close_all(&TableContext);
-    pool4free_all();  // the next db4init forgets the pools without freeing them
+    CloseJobTables();
     SetRunningProgram(nullptr);
     JobStatus = 0;
   }

@@ -7,7 +7,6 @@
 #include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,17 +16,13 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/clock.h"
+
 extern char** environ;
 
 namespace testsupport {
 
 namespace {
-
-long long NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 bool Dropped(const std::string& key, const std::vector<std::string>& drop) {
   for (const std::string& d : drop) {
@@ -227,6 +222,8 @@ Process::~Process() {
 }
 
 bool Process::Started() const { return s_->pid > 0; }
+
+int Process::Pid() const { return s_->pid > 0 ? static_cast<int>(s_->pid) : -1; }
 
 void Process::Send(std::string_view keys) {
   size_t done = 0;

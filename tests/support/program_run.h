@@ -66,6 +66,7 @@ class Process {
   Process& operator=(const Process&) = delete;
 
   bool Started() const;
+  int Pid() const;  // -1 when not started
 
   // Standard input (when it is a pipe).
   void Send(std::string_view keys);

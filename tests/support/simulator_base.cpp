@@ -4,22 +4,17 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/eventfd.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
+#include "tests/support/clock.h"
+
 namespace sim {
 
 namespace {
-
-unsigned MonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<unsigned>(ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
-}
 
 // The serving loop looks at its stop flag at least this often.
 constexpr int LongestWaitMs = 100;
@@ -30,7 +25,7 @@ constexpr int SendPatienceMs = 5000;
 
 SimulatorBase::SimulatorBase() {
   wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  startMs_ = MonotonicMs();
+  startMs_ = testsupport::NowMs();
 }
 
 SimulatorBase::~SimulatorBase() {
@@ -95,7 +90,7 @@ void SimulatorBase::Locked(const std::function<void()>& fn) const {
   fn();
 }
 
-unsigned SimulatorBase::Now() const { return MonotonicMs() - startMs_; }
+unsigned SimulatorBase::Now() const { return static_cast<unsigned>(testsupport::NowMs() - startMs_); }
 
 void SimulatorBase::SetTimer(unsigned afterMs) {
   timerArmed_ = true;

@@ -103,7 +103,7 @@ class SimulatorBase {
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
   std::vector<WireChunk> wire_;
-  unsigned startMs_ = 0;
+  long long startMs_ = 0;
   bool timerArmed_ = false;
   unsigned timerAtMs_ = 0;
 };

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 
 #include "dovremik/codec/record_codec.h"
+#include "dovremik/job_state.h"
 #include "dovremik/register_state.h"
 #include "frame/job_host.h"
 
@@ -52,10 +52,7 @@ TEST(NumericRule, ScalesRoundsAndChecksTheRange) {
 }
 
 TEST(TaxLevel, MatchesARateWithinHalfAHundredth) {
-  const double saved[8] = {TaxRates[0], TaxRates[1], TaxRates[2], TaxRates[3],
-                           TaxRates[4], TaxRates[5], TaxRates[6], TaxRates[7]};
-  const double rates[8] = {-1, 19.5, 10, 0, 0, 0, 0, 0};
-  std::copy(rates, rates + 8, TaxRates);
+  TaxRates = {-1, 19.5, 10, 0, 0, 0, 0, 0};
   const struct {
     double rate;
     int levels;
@@ -65,7 +62,7 @@ TEST(TaxLevel, MatchesARateWithinHalfAHundredth) {
       {10, 2, -1},   {0, 8, 3},      {0, 20, 3},      {7, 20, -1}, {20, 4, -1},
   };
   for (const auto& c : cases) EXPECT_EQ(FindTaxLevel(c.rate, c.levels), c.level) << c.rate << " " << c.levels;
-  std::copy(saved, saved + 8, TaxRates);
+  ResetJobState();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "dbf/record4.h"
 #include "dovremik/codec/record_codec.h"
 #include "dovremik/job_params.h"
+#include "dovremik/job_state.h"
 #include "dovremik/link/packet.h"
 #include "dovremik/register_state.h"
 #include "dovremik/settings.h"
@@ -25,7 +26,9 @@
 #include "dovremik/tables/job_table_open.h"
 #include "frame/job_host.h"
 #include "frame/table_context.h"
+#include "tests/dovremik/tables/test_register.h"
 #include "tests/support/byte_list.h"
+#include "tests/support/job_tables.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -38,38 +41,18 @@ constexpr uint32_t Bit(int n) { return uint32_t{1} << n; }
 class Codec : public ::testing::Test {
  protected:
   void SetUp() override {
-    static char noErrorFile[] = "";
-    Setting("ERRFILE").text = noErrorFile;
+    ResetJobState();
+    testsupport::NoErrorFile(Settings);
     Setting("SKIPZERO").value = 1;
-    JobStatus = 0;
-    ResetJobRows();
-    db4init(&TableContext);
-    TableContext.keep_existing_files = 0;
-    TableContext.report_unknown_field = 0;
-    saved_ = RegisterInfo;
+    testsupport::OpenJobTables(false);
   }
 
   void TearDown() override {
-    db4close_all(&TableContext);
-    pool4free_all();  // the next db4init forgets the pools
-    RegisterInfo = saved_;
-    TableArgument = nullptr;
-    JobStatus = 0;
+    testsupport::CloseJobTables();
+    ResetJobState();
   }
 
-  void Register(uint32_t mask) {
-    RegisterInfo.ModelMask = mask;
-    RegisterInfo.PluCount = 2400;
-    RegisterInfo.DepartmentCount = 40;
-    RegisterInfo.ClerkCount = 10;
-    RegisterInfo.TaxLevelCount = 4;
-    RegisterInfo.PluNameLength = 18;
-    RegisterInfo.DepartmentNameLength = 18;
-    RegisterInfo.EanLength = 13;
-    RegisterInfo.PriceDecimals = 2;
-    RegisterInfo.AmountDecimals = 2;
-    RegisterInfo.QuantityDecimals = 3;
-  }
+  void Register(uint32_t mask) { RegisterInfo = LargeRegister(mask); }
 
   // The job's table, created empty for reading.
   db4table* Create(char letter) {
@@ -88,7 +71,6 @@ class Codec : public ::testing::Test {
   testsupport::TempDir temp_{"dovremik-codec"};
   std::string dir_ = temp_.Path();
   std::string name_;
-  RegisterInfoRecord saved_{};
 };
 
 TEST_F(Codec, GrandTotalsAreRearranged) {
@@ -245,10 +227,7 @@ TEST_F(Build, StateDigitFollowsTheName) {
       // List c, 3 bytes; no block number.
       {"named, packed records", 7, "CHLIEB", 2 + 7 + 18, {0x00, 0xE1, 0x01}},
   };
-  double saved[8];
-  std::copy(TaxRates, TaxRates + 8, saved);
-  const double rates[8] = {-1, 20, 10, 0, 0, 0, 0, 0};
-  std::copy(rates, rates + 8, TaxRates);
+  TaxRates = {-1, 20, 10, 0, 0, 0, 0, 0};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Register(Bit(c.modelBit));
@@ -272,7 +251,6 @@ TEST_F(Build, StateDigitFollowsTheName) {
     EXPECT_EQ(Bytes(PacketBuffer.data + c.at, PacketBuffer.data + c.at + c.area.size()), c.area);
     tbl4close(table);
   }
-  std::copy(saved, saved + 8, TaxRates);
 }
 
 }  // namespace

@@ -69,9 +69,6 @@ using testsupport::Text;
 class JournalLink : public LinkTest {
  protected:
   void SetUp() override {
-    JournalDirectory = root_;
-    UseJournalFiles(&files);
-    Setting("PRINT").value = 1;
     journals = sim::ServeJournals(sim.state);
     journals->blockPayload = 10;
     journals->text = {{"2024123100001", Text("first receipt, 24 bytes\n")},
@@ -79,12 +76,9 @@ class JournalLink : public LinkTest {
     journals->data = {{"2024123100001", Text("data journal")}};
     journals->lines = {sim::JournalLine("Riadok 1"), sim::JournalLine("Riadok 2")};
     LinkTest::SetUp();
-  }
-  void TearDown() override {
-    LinkTest::TearDown();
-    JobParams.ProgressTotal = JobParams.ProgressDone = 0;
-    UseJournalFiles(nullptr);
-    JournalDirectory.clear();
+    JournalDirectory = root_;
+    UseJournalFiles(&files);
+    Setting("PRINT").value = 1;
   }
 
   void Older() {
@@ -292,9 +286,6 @@ class JournalRoot : public JournalLink {
       else
         unsetenv(name.c_str());
     }
-    SettingEntry& docPath = Setting("DOCPATH");
-    docPath.set = 0;
-    docPath.text = docPathDefault_;
     JournalLink::TearDown();
   }
   void SetEnv(const char* name, const char* value) {
@@ -304,7 +295,6 @@ class JournalRoot : public JournalLink {
   }
   void SetDocPath(const char* path) {
     SettingEntry& docPath = Setting("DOCPATH");
-    docPathDefault_ = docPath.text;
     docPathText_ = path;
     docPath.text = docPathText_.data();
     docPath.set = 1;
@@ -313,7 +303,6 @@ class JournalRoot : public JournalLink {
   std::string home_;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
   std::string docPathText_;
-  char* docPathDefault_ = Setting("DOCPATH").text;
 };
 
 TEST_F(JournalRoot, TableArgumentComesFirst) {

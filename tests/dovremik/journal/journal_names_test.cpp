@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "dovremik/job_state.h"
 #include "dovremik/journal/journal_files.h"
 #include "dovremik/journal/journal_names.h"
 #include "tests/support/files.h"
@@ -16,8 +17,11 @@ namespace fs = std::filesystem;
 
 class UniqueName : public ::testing::Test {
  protected:
-  void SetUp() override { JournalDirectory = root_ + "/"; }
-  void TearDown() override { JournalDirectory.clear(); }
+  void SetUp() override {
+    ResetJobState();
+    JournalDirectory = root_ + "/";
+  }
+  void TearDown() override { ResetJobState(); }
   void Touch(const std::string& rel) { testsupport::WriteFile(root_ + rel, "x"); }
 
   testsupport::TempDir temp_{"journal-names"};

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "dovremik/job_state.h"
 #include "dovremik/link/connection.h"
 #include "dovremik/link/identification.h"
 #include "dovremik/link/model_table.h"
@@ -32,33 +33,22 @@ inline sim::Bytes LinePacket(uint8_t type, const sim::Bytes& data, int sumDelta 
   return b;
 }
 
-// Program state as a fresh run has it.
-inline void ResetLinkState() {
-  JobStatus = 0;
-  LinkFlags = 0;
-  ReplyTimeout = 9000;
-  SetCurrentModelCode(0);
-  SetPingRegister("01");
-  ModelTable[ModelCount - 1] = ModelEntry{0xFF, "", 0, 0, 0, 0};
-  RegisterInfo = RegisterInfoRecord{0, 0, "", 0, 0, 0, 0, 0, 0, 0, 2, 2, 3, 0, 0, ""};
-  const double builtIn[8] = {-1, 20, 10, 0, 0, 0, 0, 0};
-  std::copy(builtIn, builtIn + 8, TaxRates);
-  Setting("BREAK").value = 0;  // pings without the 65 ms wake-up
-}
-
 class LinkTest : public ::testing::Test {
  protected:
+  // A fresh run's state for register 01, its pings without the 65 ms
+  // wake-up.
   void SetUp() override {
     ASSERT_TRUE(sim.Ok());
-    ResetLinkState();
+    ResetJobState();
+    SetPingRegister("01");
+    Setting("BREAK").value = 0;
     setenv("COM7", sim.SlavePath().c_str(), 1);
     ASSERT_TRUE(OpenPortForJob(7, 9600));
     sim.Start();
   }
   void TearDown() override {
     sim.Stop();
-    ComPort.Close();
-    ResetLinkState();
+    ResetJobState();  // closes the port
   }
 
   std::vector<uint8_t> OfferedModels() const {

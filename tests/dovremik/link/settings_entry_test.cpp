@@ -20,22 +20,19 @@ using testsupport::WriteFile;
 class SettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetJobState();
     fs::create_directory(dir_ / "exe");
-    savedExeIni_ = ExeIniPath;
     ExeIniPath = (dir_ / "exe" / "dovremik.ini").string();
-    JobStatus = 0;
   }
   void TearDown() override {
-    ExeIniPath = savedExeIni_;
     std::error_code ec;
     fs::permissions(dir_ / "dovremik.ini", fs::perms::owner_all, ec);
-    JobStatus = 0;
+    ResetJobState();
   }
 
   testsupport::TempDir temp_{"dovremik-ini"};
   fs::path dir_{temp_.Path()};
   testsupport::CurrentDir here_{temp_.Path()};
-  std::string savedExeIni_;
 };
 
 // The edit itself is the frame's (its suite checks it); here: which file
@@ -60,12 +57,10 @@ TEST_F(SettingsFileTest, FileFoundInTheProgramDirectoryOrByAnotherCase) {
 }
 
 TEST_F(SettingsFileTest, TypeSettingLeavesTheKeyAtZero) {
-  SettingEntry saved = Setting("#TYP");
   char line[] = "#TYP=75";
   ASSERT_EQ(ParseSetting(line, Settings), 1);
   WriteFile("dovremik.ini", "[Setup]\n0=1\n");
   StoreModelType(3);
-  Setting("#TYP") = saved;
   EXPECT_EQ(ReadFile("dovremik.ini"), "[Setup]\n0=3\n");
 }
 
@@ -115,16 +110,14 @@ const TaxTableCase TaxTables[] = {
 TEST(TaxTable, ParsesTheSetting) {
   for (const TaxTableCase& c : TaxTables) {
     std::string text = c.text;
-    char* saved = Setting("TAXTABLE").text;
     Setting("TAXTABLE").text = text.data();
     double rates[8] = {-1, 5, 5, 5, 5, 5, 5, 5};
     JobStatus = 0;
     EXPECT_EQ(ParseTaxTable(rates, 7), c.status == 0) << c.text;
     EXPECT_EQ(JobStatus, c.status) << c.text;
     for (int i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(rates[i], c.expect[i]) << c.text << " " << i;
-    Setting("TAXTABLE").text = saved;
   }
-  JobStatus = 0;
+  ResetJobState();
 }
 
 }  // namespace

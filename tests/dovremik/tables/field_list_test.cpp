@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dovremik/job_state.h"
 #include "test_register.h"
 
 namespace {
@@ -29,7 +30,7 @@ void PrintTo(const Column& c, std::ostream* os) {
 
 class FieldListTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetJobRows(); }
+  void SetUp() override { ResetJobState(); }
 };
 
 TEST_F(FieldListTest, PluColumnsTakeTheRegistersWidthsAndDecimals) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "dovremik/job_state.h"
 #include "frame/job_host.h"
 #include "test_register.h"
 
@@ -16,8 +17,8 @@ using Area = std::array<uint8_t, 5>;
 
 class FlagFieldsTest : public ::testing::Test {
  protected:
-  void SetUp() override { JobStatus = 0; }
-  void TearDown() override { JobStatus = 0; }
+  void SetUp() override { ResetJobState(); }
+  void TearDown() override { ResetJobState(); }
 };
 
 TEST_F(FlagFieldsTest, BitsArePackedInMaskOrder) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "dovremik/job_state.h"
 #include "dovremik/tables/flag_fields.h"
 #include "dovremik/tables/job_layouts.h"
 #include "test_register.h"
@@ -13,7 +14,7 @@ namespace {
 
 class JobTableTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetJobRows(); }
+  void SetUp() override { ResetJobState(); }
 };
 
 int RowNumber(const JobEntry* row) {

@@ -19,3 +19,15 @@ inline RegisterInfoRecord TestRegister(int bit) {
   info.QuantityDecimals = 3;
   return info;
 }
+
+// A larger register of the model family `mask`: 40 departments, 10 clerks,
+// names of 18 characters.
+inline RegisterInfoRecord LargeRegister(uint32_t mask) {
+  RegisterInfoRecord info = TestRegister(0);
+  info.ModelMask = mask;
+  info.DepartmentCount = 40;
+  info.ClerkCount = 10;
+  info.PluNameLength = 18;
+  info.DepartmentNameLength = 18;
+  return info;
+}

@@ -8,6 +8,7 @@
 #include "frame/output.h"
 #include "frame/program_profile.h"
 #include "quarnel/job_request.h"
+#include "quarnel/job_state.h"
 #include "quarnel/program.h"
 #include "quarnel/progress.h"
 #include "quarnel/settings.h"
@@ -20,16 +21,12 @@ namespace {
 class JobEnd : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetJobState();
     SetRunningProgram(&QuarnelProfile);
-    ResetProgressStrip();
     ResetOutput();
-    ResetJobRequest();
-    JobStatus = 0;
   }
   void TearDown() override {
-    Setting("ERREXIT").value = 1;
-    Setting("ERREXIT").set = 0;
-    JobStatus = 0;
+    ResetJobState();
     SetRunningProgram(nullptr);
   }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The job's record loops run on a table of items with no port open, so
-// nothing can reach a register; the program's mappings are restored after
-// each test.
+// nothing can reach a register; the program's state is reset around each
+// test.
 
 #include <gtest/gtest.h>
 
@@ -10,48 +10,27 @@
 
 #include "dbf/context4.h"
 #include "dbf/field4.h"
-#include "dbf/mem4.h"
 #include "dbf/record4.h"
 #include "dbf/table4.h"
 #include "frame/job_host.h"
-#include "frame/program_profile.h"
 #include "frame/report.h"
 #include "frame/table_context.h"
 #include "quarnel/link_state.h"
-#include "quarnel/program.h"
 #include "quarnel/records/record_mapping.h"
 #include "quarnel/register_state.h"
-#include "quarnel/settings.h"
-#include "tests/support/temp_dir.h"
+#include "tests/quarnel/driver/driver_fixture.h"
+#include "tests/support/job_tables.h"
 
-class RecordLoops : public ::testing::Test {
+class RecordLoops : public DriverTest {
  protected:
   void SetUp() override {
-    SetRunningProgram(&QuarnelProfile);
-    errFile_ = dir_.File("Q.ERR");
-    Setting("ERRFILE").text = errFile_.data();
+    DriverTest::SetUp();
     Setting("CODEPAGE").value = 0;
-    saved_ = JobRecords;
-    LinkState = LinkStateRecord{};
-    FramesReceived = 0;
-    JobStatus = 0;
-    CurrentRecordNumber = 0;
-    db4init(&TableContext);
-    TableContext.keep_existing_files = 0;
+    testsupport::OpenJobTables();
   }
   void TearDown() override {
-    db4close_all(&TableContext);
-    pool4free_all();
-    JobRecords = saved_;
-    static char defaultName[] = "QUARNEL.ERR";
-    Setting("ERRFILE").text = defaultName;
-    Setting("CODEPAGE").value = 895;
-    Setting("TEXTFILE").value = 0;
-    DeviceVersion = 0;
-    LinkState = LinkStateRecord{};
-    JobStatus = 0;
-    CurrentRecordNumber = 0;
-    SetRunningProgram(nullptr);
+    testsupport::CloseJobTables();
+    DriverTest::TearDown();
   }
 
   // The job's table `name` of these columns, one record per code in its
@@ -68,8 +47,5 @@ class RecordLoops : public ::testing::Test {
     }
   }
 
-  testsupport::TempDir dir_{"quarnel-loops"};
-  std::string errFile_;
-  RecordMapping saved_{};
   db4table* table_ = nullptr;
 };

@@ -2,14 +2,12 @@
 
 #include <string>
 
-#include "frame/program_profile.h"
 #include "frame/report.h"
 #include "quarnel/driver/job_control.h"
 #include "quarnel/driver/result_texts.h"
 #include "quarnel/link_state.h"
-#include "quarnel/program.h"
 #include "quarnel/settings.h"
-#include "tests/support/temp_dir.h"
+#include "tests/quarnel/driver/driver_fixture.h"
 
 namespace {
 
@@ -58,25 +56,9 @@ TEST(Result, TextsKeepTheirWording) {
   EXPECT_STREQ(SetupErrorTexts[4], "INI: chybná hodnota parametra");
 }
 
-class Report : public ::testing::Test {
+class Report : public DriverTest {
  protected:
-  void SetUp() override {
-    SetRunningProgram(&QuarnelProfile);
-    errFile_ = dir_.File("Q.ERR");
-    Setting("ERRFILE").text = errFile_.data();
-    CurrentRecordNumber = 0;
-  }
-  void TearDown() override {
-    static char defaultName[] = "QUARNEL.ERR";
-    Setting("ERRFILE").text = defaultName;
-    Setting("CODEPAGE").value = 895;
-    CurrentRecordNumber = 0;
-    SetRunningProgram(nullptr);
-  }
   std::string File() const { return dir_.Read("Q.ERR"); }
-
-  testsupport::TempDir dir_{"quarnel-report"};
-  std::string errFile_;
 };
 
 TEST_F(Report, FileHoldsCodeAndTextInCodePage852) {

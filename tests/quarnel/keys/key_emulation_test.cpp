@@ -19,12 +19,14 @@
 #include "frame/report.h"
 #include "frame/table_context.h"
 #include "quarnel/job_request.h"
+#include "quarnel/job_state.h"
 #include "quarnel/keys/key_emulation.h"
 #include "quarnel/link/port_glue.h"
 #include "quarnel/link_state.h"
 #include "quarnel/program.h"
 #include "quarnel/settings.h"
 #include "tests/sim/quarnel_sim.h"
+#include "tests/support/job_tables.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -44,32 +46,17 @@ struct Sale {
 class KeyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static char noErrorFile[] = "";
-    Setting("ERRFILE").text = noErrorFile;
+    ResetJobState();
+    testsupport::NoErrorFile(Settings);
     Setting("PLUSALE").value = 0;
-    db4init(&TableContext);
-    TableContext.keep_existing_files = 0;
-    TableContext.report_unknown_field = 0;
-    LinkState = LinkStateRecord{};
-    FramesReceived = 0;
-    std::memset(FrameBuffer, 0, sizeof FrameBuffer);
-    ResetJobRequest();
+    testsupport::OpenJobTables(false);
     std::memcpy(JobRequest + RequestMasterAt, "0101", 4);
     JobRequest[RequestJobAt] = 'D';
     JobRequest[RequestModeAt] = '1';
-    KeySlotCount = 0;
-    KeyRequestSent = 0;
   }
   void TearDown() override {
-    db4close_all(&TableContext);
-    pool4free_all();
-    static char defaultErrorFile[] = "QUARNEL.ERR";
-    Setting("ERRFILE").text = defaultErrorFile;
-    Setting("PLUSALE").value = 0;
-    LinkState = LinkStateRecord{};
-    ResetJobRequest();
-    KeySlotCount = 0;
-    KeyRequestSent = 0;
+    testsupport::CloseJobTables();
+    ResetJobState();
   }
 
   // A table of the sale's columns holding `count` copies of it.
@@ -225,8 +212,7 @@ class KeyFrameTest : public KeyTest {
   }
   void TearDown() override {
     sim.Stop();
-    ClosePort();
-    KeyTest::TearDown();
+    KeyTest::TearDown();  // closes the port
   }
 
   std::vector<std::string> KeyFrames() { return sim.Written()['D']; }

@@ -185,7 +185,7 @@ TEST_F(ScriptedLinkTest, AnnouncedErrorFrameNotFetchedLeavesNoErrorBit) {
       {"too short for its number", {{kEot, kEnq}, {kAck, RegisterFrame("00")}}, LinkNoStx},
   };
   for (const UnfetchedCase& c : cases) {
-    ResetLink();
+    ResetLinkState();
     // A stale error frame must not be taken for this one.
     std::memcpy(LinkState.Frame, RegisterFrame("0016").data(), 11);
     std::vector<scripted::Step> steps{{kEnq, kAck}, {PcFrame("S01"), B({0x40})}};
@@ -228,7 +228,7 @@ TEST_F(ScriptedLinkTest, AbortStopsTheWaitInTheMiddleOfAFrame) {
 }
 
 TEST(FrameCollection, OverlongFrameOverrunsTheBuffer) {
-  ResetLink();
+  ResetLinkState();
   LinkState.Mode = 1;
   OnReceivedByte(STX);
   for (int i = 0; i < 297; ++i) OnReceivedByte('x');
@@ -241,7 +241,7 @@ TEST(FrameCollection, OverlongFrameOverrunsTheBuffer) {
 }
 
 TEST(FrameCollection, CompleteOnceTheByteAfterTheEndCame) {
-  ResetLink();
+  ResetLinkState();
   LinkState.Mode = 1;
   for (uint8_t b : {STX, uint8_t('a'), ETB}) OnReceivedByte(b);
   EXPECT_EQ(LinkState.Flags, LinkByteArrived);

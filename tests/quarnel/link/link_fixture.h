@@ -8,6 +8,7 @@
 
 #include "frame/output.h"
 #include "quarnel/job_request.h"
+#include "quarnel/job_state.h"
 #include "quarnel/link/port_glue.h"
 #include "quarnel/link_state.h"
 #include "quarnel/register_state.h"
@@ -20,26 +21,19 @@ using scripted::operator+;
 
 inline Bytes B(std::initializer_list<int> bytes) { return testsupport::ByteList(bytes); }
 
-inline void ResetLink() {
-  LinkState = LinkStateRecord{};
-  FramesReceived = 0;
-  std::memset(FrameBuffer, 0, sizeof FrameBuffer);
-}
-
 // The protocol against a scripted register on port 9.
 class ScriptedLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(reg.Ok());
-    ResetLink();
+    ResetJobState();
     ResetOutput();
     setenv("COM9", reg.SlavePath().c_str(), 1);
     ASSERT_EQ(OpenPortForJob(9, 9600), 0);
   }
   void TearDown() override {
     reg.Stop();
-    ClosePort();
-    ResetLink();
+    ResetJobState();  // closes the port
   }
   // Every step played and nothing else sent.
   // The register's thread may still be reading the last bytes the program
@@ -54,23 +48,12 @@ class ScriptedLinkTest : public ::testing::Test {
   scripted::ScriptedRegister reg;
 };
 
-inline void ResetRegisterState() {
-  DeviceVersion = 0;
-  PriceDecimals = 0;
-  for (int i = 0; i < 4; ++i) TaxRates[i] = 0;
-  TaxRates[4] = -1;
-  for (int& f : DepartmentFlags) f = 0;
-  DepartmentFlagsAnd = 0;
-}
-
 // The link against the simulated register on port 8, from a fresh state.
 class SimLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sim.Ok());
-    ResetLink();
-    ResetRegisterState();
-    ResetJobRequest();
+    ResetJobState();
     ResetOutput();
     setenv("COM8", sim.SlavePath().c_str(), 1);
     ASSERT_EQ(OpenPortForJob(8, 9600), 0);
@@ -78,10 +61,7 @@ class SimLinkTest : public ::testing::Test {
   }
   void TearDown() override {
     sim.Stop();
-    ClosePort();
-    ResetJobRequest();
-    ResetRegisterState();
-    ResetLink();
+    ResetJobState();  // closes the port
   }
 
   sim::QuarnelSim sim;

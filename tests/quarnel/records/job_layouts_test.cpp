@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "quarnel/job_state.h"
 #include "quarnel/records/job_layouts.h"
 #include "quarnel/register_state.h"
 
@@ -29,8 +30,11 @@ std::vector<std::string> Select(char letter, char mode = '0', int priceDecimals 
 
 class Layouts : public ::testing::Test {
  protected:
-  void SetUp() override { DeviceVersion = 20; }
-  void TearDown() override { DeviceVersion = 0; }
+  void SetUp() override {
+    ResetJobState();
+    DeviceVersion = 20;
+  }
+  void TearDown() override { ResetJobState(); }
 };
 
 struct LetterCase {

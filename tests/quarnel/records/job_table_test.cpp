@@ -10,12 +10,14 @@
 #include "dbf/mem4.h"
 #include "dbf/record4.h"
 #include "frame/table_context.h"
+#include "quarnel/job_state.h"
 #include "quarnel/records/job_layouts.h"
 #include "quarnel/records/job_table_open.h"
 #include "quarnel/records/record_mapping.h"
 #include "quarnel/register_state.h"
 #include "quarnel/settings.h"
 #include "tests/support/files.h"
+#include "tests/support/job_tables.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -23,17 +25,13 @@ namespace {
 class JobTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    db4init(&TableContext);
-    TableContext.keep_existing_files = 0;
-    TableContext.report_unknown_field = 0;
+    ResetJobState();
+    testsupport::OpenJobTables(false);
     DeviceVersion = 20;
   }
   void TearDown() override {
-    db4close_all(&TableContext);
-    pool4free_all();
-    TableArgument = nullptr;
-    Setting("TEXTFILE").value = 0;
-    DeviceVersion = 0;
+    testsupport::CloseJobTables();
+    ResetJobState();
   }
   testsupport::TempDir temp_{"quarnel-layouts"};
   std::filesystem::path dir_{temp_.Path()};

@@ -16,12 +16,14 @@
 #include "dbf/record4.h"
 #include "frame/table_context.h"
 #include "quarnel/job_request.h"
+#include "quarnel/job_state.h"
 #include "quarnel/link_state.h"
 #include "quarnel/records/job_layouts.h"
 #include "quarnel/records/job_table_open.h"
 #include "quarnel/records/record_mapping.h"
 #include "quarnel/register_state.h"
 #include "quarnel/settings.h"
+#include "tests/support/job_tables.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -31,32 +33,18 @@ using Values = std::vector<std::pair<const char*, double>>;
 class Mapping : public ::testing::Test {
  protected:
   void SetUp() override {
-    static char noErrorFile[] = "";
-    Setting("ERRFILE").text = noErrorFile;
-    db4init(&TableContext);
-    TableContext.keep_existing_files = 0;
-    TableContext.report_unknown_field = 0;
+    ResetJobState();
+    testsupport::NoErrorFile(Settings);
+    testsupport::OpenJobTables(false);
     DeviceVersion = 20;
-    TaxRates[0] = 20;
-    TaxRates[1] = 10;
-    TaxRates[2] = 0;
-    TaxRates[3] = 0;
-    TaxRates[4] = -1;
-    LinkState.Errors = 0;
-    PendingFieldCount = 0;
+    TaxRates = {20, 10, 0, 0, -1};
     Setting("CODEPAGE").value = 0;
     Setting("PLUSALE").value = 0;
   }
 
   void TearDown() override {
-    db4close_all(&TableContext);
-    pool4free_all();
-    DeviceVersion = 0;
-    LinkState.Errors = 0;
-    PendingFieldCount = 0;
-    for (int& flag : DepartmentFlags) flag = 0;
-    Setting("CODEPAGE").value = 895;
-    Setting("PLUSALE").value = 0;
+    testsupport::CloseJobTables();
+    ResetJobState();
   }
 
   std::string Path(const char* name) const { return (dir_ / name).string(); }

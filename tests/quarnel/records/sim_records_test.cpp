@@ -12,6 +12,7 @@
 #include "dbf/mem4.h"
 #include "dbf/record4.h"
 #include "frame/table_context.h"
+#include "quarnel/job_state.h"
 #include "quarnel/link_state.h"
 #include "quarnel/records/job_layouts.h"
 #include "quarnel/records/job_table_open.h"
@@ -19,6 +20,7 @@
 #include "quarnel/register_state.h"
 #include "quarnel/settings.h"
 #include "tests/sim/quarnel_sim_records.h"
+#include "tests/support/job_tables.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -26,25 +28,17 @@ namespace {
 class SimRecords : public ::testing::Test {
  protected:
   void SetUp() override {
-    static char noErrorFile[] = "";
-    Setting("ERRFILE").text = noErrorFile;
+    ResetJobState();
+    testsupport::NoErrorFile(Settings);
     Setting("CODEPAGE").value = 0;
-    db4init(&TableContext);
-    TableContext.keep_existing_files = 0;
-    TableContext.report_unknown_field = 0;
+    testsupport::OpenJobTables(false);
     TaxRates[0] = 20;
     TaxRates[1] = 10;
     TaxRates[4] = -1;
-    LinkState.Errors = 0;
   }
   void TearDown() override {
-    db4close_all(&TableContext);
-    pool4free_all();
-    TableArgument = nullptr;
-    DeviceVersion = 0;
-    LinkState.Errors = 0;
-    PendingFieldCount = 0;
-    Setting("CODEPAGE").value = 895;
+    testsupport::CloseJobTables();
+    ResetJobState();
   }
 
   // The letter's read table on a register of `version`, its layout in force.
