@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -17,6 +16,7 @@
 #include <cstdlib>
 
 #include "platform/clock.h"
+#include "platform/wake_signal.h"
 
 namespace platform {
 
@@ -57,7 +57,7 @@ bool IsDigits(const std::string& s) {
 
 class TtyDevice final : public SerialDevice {
  public:
-  TtyDevice(int fd, int wakeFd) : fd_(fd), wake_(wakeFd) {}
+  TtyDevice(int fd, std::unique_ptr<WakeSignal> wake) : fd_(fd), wake_(std::move(wake)) {}
 
   ~TtyDevice() override {
     // Exclusive mode outlives this descriptor when another one is still
@@ -65,7 +65,6 @@ class TtyDevice final : public SerialDevice {
     ioctl(fd_, TIOCNXCL);
     flock(fd_, LOCK_UN);
     close(fd_);
-    close(wake_);
   }
 
   int Configure(const LineSettings& s) override {
@@ -187,7 +186,7 @@ class TtyDevice final : public SerialDevice {
   }
 
   DeviceWait WaitReadable(int timeoutMs) override {
-    pollfd p[2] = {{wake_, POLLIN, 0}, {fd_, POLLIN, 0}};
+    pollfd p[2] = {{wake_->Fd(), POLLIN, 0}, {fd_, POLLIN, 0}};
     int r = poll(p, 2, timeoutMs < 0 ? -1 : timeoutMs);
     if (r <= 0) return DeviceWait::TimedOut;
     if (p[0].revents) return DeviceWait::Woken;
@@ -195,11 +194,7 @@ class TtyDevice final : public SerialDevice {
     return DeviceWait::HangUp;
   }
 
-  void Wake() override {
-    uint64_t one = 1;
-    while (write(wake_, &one, sizeof one) < 0 && errno == EINTR) {
-    }
-  }
+  void Wake() override { wake_->Signal(); }
 
  private:
   // Devices without modem lines refuse these (ENOTTY, EINVAL): nothing to do.
@@ -223,7 +218,7 @@ class TtyDevice final : public SerialDevice {
   }
 
   int fd_;
-  int wake_;
+  std::unique_ptr<WakeSignal> wake_;  // ends the reader's wait at a close
 };
 
 }  // namespace
@@ -269,14 +264,14 @@ std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, int* err
     tcsetattr(fd, TCSANOW, &t);
   }
 
-  int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wake < 0) {
+  auto wake = std::make_unique<WakeSignal>();
+  if (wake->Fd() < 0) {
     int err = errno;
     ioctl(fd, TIOCNXCL);
     return fail(fd, err);
   }
   if (error) *error = 0;
-  return std::make_unique<TtyDevice>(fd, wake);
+  return std::make_unique<TtyDevice>(fd, std::move(wake));
 }
 
 std::string DescribeOpenFailure(const std::string& path, int error) {
