@@ -1,3 +1,4 @@
+// Memo field entry points of the table library, all stubs in this build.
 #pragma once
 #include "dbf/context4.h"
 #include "dbf/file4.h"

@@ -1,3 +1,4 @@
+// Closing a table and rewriting its header.
 #pragma once
 #include "dbf/table4.h"
 

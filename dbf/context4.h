@@ -1,3 +1,4 @@
+// The table library's per-program context: switches, open tables, pools and error state.
 #pragma once
 #include "dbf/list4.h"
 #include "dbf/mem4.h"

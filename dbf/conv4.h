@@ -1,3 +1,4 @@
+// Number and text conversions: parsing, fixed-width formatting, trimming, casing, pictures.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// Date routines: CCYYMMDD texts, Julian day numbers, pictures, today's date and time.
 #pragma once
 #include <cstdint>
 #include <ctime>

@@ -1,5 +1,5 @@
-#pragma once
 // The table library's public headers.
+#pragma once
 #include "dbf/blob4.h"
 #include "dbf/close4.h"
 #include "dbf/context4.h"

@@ -1,3 +1,4 @@
+// Error codes of the table library, their texts, and the reporters errors go through.
 #pragma once
 #include <cstdint>
 #include <string>

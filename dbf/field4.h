@@ -1,3 +1,4 @@
+// Reading and storing the fields of a table's current record.
 #pragma once
 #include "dbf/table4.h"
 #include <cstdint>

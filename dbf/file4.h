@@ -1,3 +1,4 @@
+// The table library's file layer: open files, buffered sequential reads and writes, range locks.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The file-call table the table library does its file I/O through, and the POSIX one.
 #pragma once
 #include <sys/stat.h>
 #include <sys/types.h>

@@ -1,3 +1,4 @@
+// Circular, doubly linked, intrusive lists of the table library.
 #pragma once
 #include <cstdint>
 

@@ -1,9 +1,8 @@
+// Lock bookkeeping of a table: record locks, the append lock and the file
+// lock.  No operating-system lock is taken.
 #pragma once
 #include "dbf/table4.h"
 #include <cstdint>
-
-// Lock bookkeeping of a table: record locks, the append lock and the file
-// lock.  No operating-system lock is taken.
 
 // Lock ranges start here.
 constexpr int32_t lock4base = 1000000000;

@@ -1,3 +1,4 @@
+// Memory of the table library: zero-filled heap blocks and pools of fixed-size units.
 #pragma once
 #include "dbf/list4.h"
 #include <cstdint>

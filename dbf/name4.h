@@ -1,3 +1,4 @@
+// Small utilities of the table library: file names, bounded copies, buffers, dates, comparisons.
 #pragma once
 #include "dbf/io4.h"
 

@@ -1,3 +1,4 @@
+// Records of a table: counting, moving, reading, writing, appending and deletion marks.
 #pragma once
 #include "dbf/table4.h"
 #include <cstdint>

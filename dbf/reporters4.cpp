@@ -1,3 +1,4 @@
+// The library's error reports: the quiet and default reporters, db4error and db4fatal.
 #include "dbf/context4.h"
 #include "dbf/error4.h"
 

@@ -1,3 +1,4 @@
+// Open tables and their fields: the records the library keeps, creating, opening, field look-up.
 #pragma once
 #include "dbf/context4.h"
 #include "dbf/file4.h"

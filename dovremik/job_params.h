@@ -1,3 +1,4 @@
+// The running job's parameters from the command line (JobParams).
 #pragma once
 #include <cstdint>
 

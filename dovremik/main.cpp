@@ -1,3 +1,4 @@
+// Entry point of dovremik: runs the program on the frame.
 #include "dovremik/program.h"
 #include "frame/startup.h"
 #include "frame/window_choice.h"

@@ -1,3 +1,4 @@
+// The first program's form layout and frame profile.
 #pragma once
 #include "frame/program_profile.h"
 

@@ -1,3 +1,4 @@
+// The first program's sign of life during a job: a turning mark or a percentage.
 #pragma once
 
 // The sign that a job is alive: a turning mark in the terminal, or with

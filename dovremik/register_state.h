@@ -1,3 +1,4 @@
+// What the first program knows of the connected register: its description and VAT rates.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The first program's settings table, where its file is looked for, and loading it.
 #pragma once
 #include <string>
 

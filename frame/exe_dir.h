@@ -1,3 +1,4 @@
+// The program's own directory, and the directory part of paths.
 #pragma once
 #include <string>
 

@@ -1,3 +1,4 @@
+// Hexadecimal digits to and from numbers and byte strings.
 #pragma once
 
 // Value of the hexadecimal digits at the start of text (after blanks), at

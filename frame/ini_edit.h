@@ -1,9 +1,8 @@
+// Editing a settings file in place: every line that is not changed keeps its
+// bytes and its own line end.
 #pragma once
 #include <string>
 #include <vector>
-
-// Editing a settings file in place: every line that is not changed keeps its
-// bytes and its own line end.
 
 // One line of a settings file and the line end that followed it ("" for a
 // last line without one).

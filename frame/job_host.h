@@ -1,3 +1,4 @@
+// The running job's status and the frame's result codes; aborting and closing a job.
 #pragma once
 
 struct db4context;

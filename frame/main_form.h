@@ -1,3 +1,4 @@
+// The main form's logic (TfrmMain) and the running program's form.
 #pragma once
 #include <cstdint>
 #include <string>

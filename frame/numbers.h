@@ -1,7 +1,6 @@
+// Numbers in texts: arguments, settings values, fields of register replies.
 #pragma once
 #include <cstdint>
-
-// Numbers in texts: arguments, settings values, fields of register replies.
 
 // The decimal value at the start of text (blanks and a sign allowed), as
 // atol takes it but held to 32 bits instead of wrapping; 0 when none.

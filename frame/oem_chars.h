@@ -1,3 +1,4 @@
+// Characters between code pages 1250, 852 and 895, as the CODEPAGE setting chooses.
 #pragma once
 #include <cstdint>
 

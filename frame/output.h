@@ -1,3 +1,4 @@
+// The programs' output: the memo terminal, progress bar and caption, and what front ends read.
 #pragma once
 #include <cstdint>
 #include <string>

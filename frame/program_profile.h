@@ -1,3 +1,4 @@
+// What makes the frame one program or another (ProgramProfile), and the running program.
 #pragma once
 #include <vector>
 

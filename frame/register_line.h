@@ -1,3 +1,4 @@
+// The register line setting: parsing and checking its serial port and line speed.
 #pragma once
 #include <cstdint>
 #include <span>

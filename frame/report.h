@@ -1,3 +1,4 @@
+// Reports of a failed job: the terminal line, the error file and the table library's reporters.
 #pragma once
 #include <cstdint>
 #include <string>

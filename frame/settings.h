@@ -1,3 +1,4 @@
+// Settings tables, and loading them from the settings file and /KEY=value arguments.
 #pragma once
 #include <cstddef>
 #include <cstdint>

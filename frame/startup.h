@@ -1,3 +1,4 @@
+// Program start-up: splitting the command line and running a program on the frame.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// The table-library context shared by the whole program.
 #pragma once
 #include "dbf/context4.h"
 

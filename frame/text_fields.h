@@ -1,3 +1,4 @@
+// The text-file format of a job, and the field helpers of the text exchange.
 #pragma once
 #include <string>
 

@@ -1,3 +1,4 @@
+// Import and export of a job's table as a delimited text file.
 #pragma once
 #include <string>
 

@@ -1,7 +1,6 @@
-#pragma once
-
 // Text routines shared by the settings loader and the text-file exchange.
 // All of them work in place on NUL-ended 1250 texts.
+#pragma once
 
 // Trims characters with codes 1..32: mode < 0 leading only, 0 both ends,
 // > 0 trailing only.  Returns the new length (0 for a null text).

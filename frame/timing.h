@@ -1,3 +1,4 @@
+// The job's clock, waits and deadline tests, which keep the window live.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The window front end a program links with, chosen at build time.
 #pragma once
 #include "platform/front_end.h"
 

@@ -1,3 +1,4 @@
+// The programs' monotonic millisecond clock, a stand-in clock for tests, and sleeping.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// Code page conversions: 1250 to and from 852, and 1250 to UTF-8.
 #pragma once
 #include <string>
 #include <string_view>

@@ -1,3 +1,4 @@
+// Front ends of the form: control layout and anchoring, the view they show, window and terminal.
 #pragma once
 #include <cstdint>
 #include <functional>

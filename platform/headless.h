@@ -1,3 +1,4 @@
+// The terminal front end's rule for which memo lines to print, and when.
 #pragma once
 #include <cstdint>
 #include <string>

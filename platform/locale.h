@@ -1,3 +1,4 @@
+// The user's decimal separator, read from the environment's numeric locale.
 #pragma once
 
 // The first character of the user's decimal separator (the numeric locale of

@@ -1,3 +1,4 @@
+// The job's hooks into the front end's event loop: pumping, timed waits and the input wake.
 #pragma once
 
 namespace platform {

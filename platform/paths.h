@@ -1,3 +1,4 @@
+// The executable's path, case-tolerant file look-up, and reading files by handle.
 #pragma once
 #include <string>
 

@@ -1,3 +1,4 @@
+// Signs that a copy of a program runs: a named flock and a run file, removed even on a kill.
 #pragma once
 #include <string>
 #include <sys/types.h>

@@ -1,3 +1,4 @@
+// Serial devices: line settings, the device interface the port uses, opening one by port name.
 #pragma once
 #include <memory>
 #include <string>

@@ -1,3 +1,4 @@
+// Termination signals turned into presses of the form's end button.
 #pragma once
 
 namespace platform {

@@ -1,9 +1,8 @@
+// Plain files and directories the user keeps (journal downloads): exact
+// names, no case mapping.
 #pragma once
 #include <cstddef>
 #include <string>
-
-// Plain files and directories the user keeps (journal downloads): exact
-// names, no case mapping.
 
 // Creates or truncates a file for writing: a handle >= 0, or -1.
 int CreateForWriting(const std::string& path);

@@ -1,3 +1,4 @@
+// A wake-up that a worker thread sends to the waits of the window's thread.
 #pragma once
 
 namespace platform {

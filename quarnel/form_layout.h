@@ -1,3 +1,4 @@
+// The second program's form layout.
 #pragma once
 #include "platform/front_end.h"
 

@@ -1,3 +1,4 @@
+// The request record that opens every transfer: its fields and the job's copy.
 #pragma once
 
 // The 40-character request record that opens every transfer, sent as the

@@ -1,3 +1,4 @@
+// Resetting the second program's state between runs.
 #pragma once
 
 // Every global of the program back to how it starts, as before a fresh run:

@@ -1,3 +1,4 @@
+// State of the register link: control bytes, error and flag bits, the frame being received.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// Entry point of quarnel: runs the program on the frame.
 #include "frame/startup.h"
 #include "frame/window_choice.h"
 #include "quarnel/program.h"

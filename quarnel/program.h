@@ -1,3 +1,4 @@
+// The second program's frame profile.
 #pragma once
 #include "frame/program_profile.h"
 

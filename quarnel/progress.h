@@ -1,3 +1,4 @@
+// The second program's progress display: the turning mark and the painted strip of blocks.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -1,3 +1,4 @@
+// The connected register's version, price decimals, VAT rates and department flags.
 #pragma once
 #include <array>
 

@@ -1,3 +1,4 @@
+// The second program's settings table, settings file name and loading.
 #pragma once
 #include "frame/settings.h"
 

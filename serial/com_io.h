@@ -1,3 +1,4 @@
+// The port's comm-event thread, which also carries the write path.
 #pragma once
 #include "serial/port_thread.h"
 

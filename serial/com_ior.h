@@ -1,3 +1,4 @@
+// The port's reader thread, which fills the receive buffer.
 #pragma once
 #include "serial/port_thread.h"
 

@@ -1,3 +1,4 @@
+// The serial port object of the programs, its traits and its rate table.
 #pragma once
 #include <cstdint>
 #include <memory>

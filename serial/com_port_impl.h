@@ -1,3 +1,4 @@
+// The serial port object's inner state: settings, device, receive buffer and worker threads.
 #pragma once
 #include <atomic>
 #include <memory>

@@ -1,3 +1,4 @@
+// The base of the port's worker threads: start, stop and wait.
 #pragma once
 #include <atomic>
 #include <condition_variable>

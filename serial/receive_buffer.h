@@ -1,3 +1,4 @@
+// The serial port's receive buffer, shared by the reader thread and the window's thread.
 #pragma once
 #include <atomic>
 #include <condition_variable>

@@ -1,3 +1,4 @@
+// 12-byte decimal index keys: made from texts and doubles, and compared.
 #pragma once
 
 // Decimal keys: 12 bytes that order like the numbers they stand for (an

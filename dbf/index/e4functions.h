@@ -1,3 +1,4 @@
+// Operators and functions of expressions, and the table of their names, types and priorities.
 #pragma once
 #include "dbf/index/expr4.h"
 #include <cstdint>

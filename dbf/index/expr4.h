@@ -1,3 +1,4 @@
+// Compiled field expressions: loading, running, and the value stack their code works on.
 #pragma once
 #include "dbf/context4.h"
 #include "dbf/table4.h"

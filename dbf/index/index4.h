@@ -1,3 +1,4 @@
+// Index files and their tags: records and entry points, stubs in this build.
 #pragma once
 #include "dbf/list4.h"
 #include <cstdint>

@@ -1,10 +1,9 @@
+// The table layer's tag and index access: key updates, tag selection and
+// walks over the attached indexes.
 #pragma once
 #include "dbf/table4.h"
 #include "dbf/index/index4.h"
 #include <cstdint>
-
-// The table layer's tag and index access: key updates, tag selection and
-// walks over the attached indexes.
 
 int tbl4update_keys(db4table* table, int32_t record_number);
 // tbl4move in the order of the tag.

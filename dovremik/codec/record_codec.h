@@ -1,3 +1,4 @@
+// Register records to and from table records, with value scaling and VAT-level look-up.
 #pragma once
 #include <cstddef>
 #include <cstdint>

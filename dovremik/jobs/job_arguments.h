@@ -1,3 +1,4 @@
+// Reading the job's positional arguments.
 #pragma once
 
 // The positional arguments into JobParams and TableArgument; /KEY=value

@@ -1,3 +1,4 @@
+// Checking the requested job, and fetching the register settings it needs.
 #pragma once
 
 // The job letter and mode against the job table: 0, 205 or 211; sets

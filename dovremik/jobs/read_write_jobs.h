@@ -1,3 +1,4 @@
+// The read, write and zero jobs, and the record transfers and commands they share.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The sale job: a table of receipt lines sent to the register as a fiscal receipt.
 #pragma once
 
 // Job F: every table record becomes one line of a fiscal receipt, sent as a

@@ -1,3 +1,4 @@
+// The first program's banner and usage text.
 #pragma once
 
 // The program's name, version and build line.

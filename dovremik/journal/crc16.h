@@ -1,3 +1,4 @@
+// The CRC-16 that checks downloaded journals.
 #pragma once
 #include <cstddef>
 #include <cstdint>

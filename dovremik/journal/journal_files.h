@@ -1,10 +1,9 @@
+// Files of the journal job, below the journal root.  The operations go
+// through a swappable layer so that tests can make any of them fail.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-// Files of the journal job, below the journal root.  The operations go
-// through a swappable layer so that tests can make any of them fail.
 
 class JournalFileSystem {
  public:

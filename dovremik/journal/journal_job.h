@@ -1,7 +1,6 @@
+// Job 'a': the register's electronic journals.
 #pragma once
 #include <string>
-
-// Job 'a': the register's electronic journals.
 
 // Mode '0' chooses the journal root (the table argument, else DOCPATH, else
 // the documents folder's "Žurnály", else the program's directory) and

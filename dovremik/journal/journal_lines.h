@@ -1,3 +1,4 @@
+// The older registers' text journal lines, translated to code page 1250.
 #pragma once
 #include <cstdint>
 

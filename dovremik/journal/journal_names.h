@@ -1,3 +1,4 @@
+// Names of the journal download's folders and files, and free variants of taken names.
 #pragma once
 #include <cstddef>
 #include <cstdint>

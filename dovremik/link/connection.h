@@ -1,3 +1,4 @@
+// Command exchanges with the register: connecting, opening and closing commands, fetching blocks.
 #pragma once
 #include <cstdint>
 

@@ -1,10 +1,9 @@
+// Identification of the connected register: what it learns goes into
+// RegisterInfo and TaxRates (register_state.h).
 #pragma once
 #include <cstdint>
 
 #include "dovremik/register_state.h"
-
-// Identification of the connected register: what it learns goes into
-// RegisterInfo and TaxRates (register_state.h).
 
 // Identification command, RegisterInfo, current model code and model mask.
 bool QueryRegisterInfo();

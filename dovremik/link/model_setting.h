@@ -1,3 +1,4 @@
+// Storing the detected register model in the settings file.
 #pragma once
 
 // Remembers the model code in the settings file's [Setup] section, under

@@ -1,3 +1,4 @@
+// The register models the first program knows, and finding the connected one.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// Packets of the register protocol: types, shared packets, link state, sending and receiving.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// Byte-by-byte assembly of a received packet, with its checks.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The first program's serial port and the byte-level calls its link uses.
 #pragma once
 #include <cstdint>
 

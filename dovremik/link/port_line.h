@@ -1,3 +1,4 @@
+// The first program's register line: its speeds and result codes, and opening its port.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// Characters between the PC's code pages and the registers' own character sets.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The table columns of a job, derived from its register record layout.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// Flag fields: where their digits lie in a record's packed bits, and converting them.
 #pragma once
 #include <cstdint>
 #include <iterator>

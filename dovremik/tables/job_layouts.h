@@ -1,3 +1,4 @@
+// Field layouts of every job's register records.
 #pragma once
 #include "dbf/table4.h"
 

@@ -1,3 +1,4 @@
+// The job table: the register data sets the first program moves, and looking them up.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// Naming, creating and opening the job's table.
 #pragma once
 #include <string>
 

@@ -1,3 +1,4 @@
+// Texts of job results, and of the job modes shown in the usage list.
 #pragma once
 #include <cstdint>
 

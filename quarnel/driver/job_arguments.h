@@ -1,3 +1,4 @@
+// Reading the job's positional arguments and its record range.
 #pragma once
 
 // The job's record range from the od and do arguments, 0 when not given.

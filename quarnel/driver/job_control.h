@@ -1,3 +1,4 @@
+// Closing and aborting the second program's job.
 #pragma once
 
 struct db4context;

@@ -1,3 +1,4 @@
+// The second program's job entry point.
 #pragma once
 
 // The whole job of the program, called once per run by the form with the

@@ -1,3 +1,4 @@
+// The second program's report of a failed job.
 #pragma once
 
 // The program's report of a failed job: a terminal line (when DISPMODE is

@@ -1,3 +1,4 @@
+// Result texts of the second program, and the choice of a job's one result.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The record loops of the second program's jobs: reading, writing and item uploads.
 #pragma once
 #include <cstdint>
 #include <string>

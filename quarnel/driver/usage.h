@@ -1,3 +1,4 @@
+// The second program's banner, usage text and settings listing.
 #pragma once
 
 // The program's name, version and notice on a line of its own.

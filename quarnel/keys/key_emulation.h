@@ -1,3 +1,4 @@
+// Key emulation: sales sent to the register as the keys a cashier would press.
 #pragma once
 #include <cstdint>
 

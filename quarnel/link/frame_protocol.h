@@ -1,3 +1,4 @@
+// The second program's link protocol: one-byte exchanges, checked frames, commands, transfers.
 #pragma once
 #include <cstdint>
 

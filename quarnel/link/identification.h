@@ -1,3 +1,4 @@
+// Identifying the connected register before the job.
 #pragma once
 #include <cstdint>
 

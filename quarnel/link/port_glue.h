@@ -1,3 +1,4 @@
+// The second program's serial port and its byte-level calls.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The second program's register line: its speeds, and opening its port.
 #pragma once
 #include <cstdint>
 

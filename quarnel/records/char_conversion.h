@@ -1,3 +1,4 @@
+// Characters between the PC's code pages and the register's character set.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// Record layouts of the second program's jobs, by job letter.
 #pragma once
 #include <vector>
 

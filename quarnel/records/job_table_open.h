@@ -1,3 +1,4 @@
+// Naming and opening the job's table.
 #pragma once
 #include <string>
 

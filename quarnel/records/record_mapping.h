@@ -1,3 +1,4 @@
+// Table records to and from the register's fixed-width record texts; quantity rescaling.
 #pragma once
 #include <cstdint>
 #include <functional>

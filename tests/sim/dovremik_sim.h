@@ -1,4 +1,3 @@
-#pragma once
 // A simulated register of the first program's packet protocol, served on
 // the master side of a pseudo-terminal; the program under test opens the
 // slave side as its serial port.
@@ -6,6 +5,7 @@
 // The register's state and its command handling are tables: a read command
 // is answered by the data packets its handler returns, a write command's data
 // packets go to its handler.  Add handlers for more commands to extend it.
+#pragma once
 
 #include <cstdint>
 #include <functional>

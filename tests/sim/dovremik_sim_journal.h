@@ -1,8 +1,8 @@
-#pragma once
 // Electronic journals for the simulated register: the newer generation's
 // text and data journals served block by block (identity with every
 // block), the older generation's text journal of 24-character lines, the
 // information and sizes replies, and the erase commands.
+#pragma once
 
 #include <cstdint>
 #include <memory>

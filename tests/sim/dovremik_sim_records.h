@@ -1,7 +1,7 @@
-#pragma once
 // Register records for the simulator: read commands that serve a register's
 // data set record by record, and the records of PLUs as the newer models
 // keep them.
+#pragma once
 
 #include <cstdint>
 #include <map>

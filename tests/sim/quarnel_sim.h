@@ -1,4 +1,3 @@
-#pragma once
 // A simulated register of the second program's character protocol, served
 // on the master side of a pseudo-terminal.
 //
@@ -14,6 +13,7 @@
 // 'D') are kept per job letter of their request; a request or a written
 // frame of a chosen letter can be refused.  A zero request of a report
 // letter empties that report.
+#pragma once
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
-#pragma once
 // The simulated register's records: the fixed-width texts of each job
 // letter, field by field, the records its identification answers with, and
 // the cut of a long record into frames that carry whole fields.
+#pragma once
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#pragma once
 // Bytes as a test spells them out: numbers, words low byte first, doubles
 // as they lie in memory, padded texts.
+#pragma once
 
 #include <cstdint>
 #include <cstring>

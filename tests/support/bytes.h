@@ -1,6 +1,6 @@
-#pragma once
 // Little-endian numbers written into byte buffers (std::string or
 // std::vector<uint8_t>), as tables and registers store them.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#pragma once
 // The tests' monotonic clock: deadlines of their waits and how long something
 // took.  What the programs themselves measure runs on platform/clock.h.
+#pragma once
 #include <chrono>
 
 namespace testsupport {

@@ -1,6 +1,6 @@
-#pragma once
 // Writes small dBASE tables as another program would hand them over, for
 // the write and sale jobs to read.
+#pragma once
 
 #include <string>
 #include <vector>

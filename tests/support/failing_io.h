@@ -1,10 +1,10 @@
-#pragma once
 // File calls that fail as a disk rarely does, in the form of the entries of
 // the table library's file-call table (dbf/io4.h):
 //
 //   db4io io = io4posix;
 //   io.pwrite = testsupport::DiskFull;
 //   context.io = &io;   // after db4init; io must outlive the tables
+#pragma once
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
-#pragma once
 // Whole files in and out, for tests that check bytes on disk.
+#pragma once
 
 #include <cstdint>
 #include <filesystem>

@@ -1,8 +1,8 @@
-#pragma once
 // A job of a running program on the frame, for GoogleTest tests of the
 // frame's job parts (header only; the test links the frame and the table
 // library): a directory of its own, the frame's table context, and a
 // running program whose report hook keeps every report.
+#pragma once
 
 #include <gtest/gtest.h>
 

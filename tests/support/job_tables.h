@@ -1,6 +1,6 @@
-#pragma once
 // A test's job on the frame's table context, and where the job's errors go
 // (header only; the test links the frame and the table library).
+#pragma once
 
 #include "dbf/context4.h"
 #include "dbf/mem4.h"

@@ -1,10 +1,10 @@
-#pragma once
 // A disk in memory with room for one table file, "F.DBF", in the form of the
 // table library's file-call table (dbf/io4.h).  Fuzzers use it so that a run
 // leaves no files behind:
 //
 //   context.io = &testsupport::memory_disk_io;   // after db4init
 //   testsupport::MemoryFile().assign(...);       // the file's bytes
+#pragma once
 #include <fcntl.h>
 #include <sys/stat.h>
 

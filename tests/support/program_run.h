@@ -1,8 +1,8 @@
-#pragma once
 // Runs a program as a user would from a terminal without a display: its own
 // working directory and environment, standard output and error captured,
 // keys typed on standard input, signals sent.  Process watches a started
 // program step by step; RunProgram runs one to its end.
+#pragma once
 
 #include <map>
 #include <memory>

@@ -1,3 +1,4 @@
+// A pseudo-terminal pair that stands in for the register's serial line in tests.
 #pragma once
 #include <cstddef>
 #include <functional>

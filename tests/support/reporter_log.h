@@ -1,8 +1,8 @@
-#pragma once
 // The table library's reports, kept for a test: LogLibraryReports installs
 // log_reporters as the library's default (every context db4init sets up
 // takes them, and db4fatal reports through them); a context can also take
 // them by itself after db4init.  Header only; the test links dbf.
+#pragma once
 
 #include <string>
 #include <vector>

@@ -1,4 +1,3 @@
-#pragma once
 // What every register simulator needs whatever its protocol: a
 // pseudo-terminal pair whose master side it serves from a thread of its
 // own, a log of the bytes on the wire both ways, the faults of the line, and
@@ -9,6 +8,7 @@
 // receive and exchange state of its protocol, and overrides OnReceived (the
 // bytes as they came) and, where it waits for something, OnTimer.  Its
 // destructor calls Stop(): the serving thread calls its overrides.
+#pragma once
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#pragma once
 // Skips for tests that need a tool from outside the project: the test says
 // what to install instead of failing on its absence.
+#pragma once
 
 #include <gtest/gtest.h>
 

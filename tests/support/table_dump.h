@@ -1,6 +1,6 @@
-#pragma once
 // Tables read back by an independent reader (Debian's python3-dbfread), so
 // the tests see what other programs see.
+#pragma once
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#pragma once
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes.
+#pragma once
 
 #include <string>
 #include <string_view>

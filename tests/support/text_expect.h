@@ -1,6 +1,6 @@
-#pragma once
 // Checks of program output for GoogleTest tests (header only: the support
 // library itself has no GoogleTest inside).
+#pragma once
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#pragma once
 // A virtual X server for tests that look at the programs' windows, and the
 // X tools run against it.
+#pragma once
 
 #include <string>
 #include <vector>
