@@ -147,7 +147,8 @@ TEST_F(JournalLink, ProgressTotalCountsLinesWithTheirEnds) {
     fs::remove_all(root_);
     fs::create_directories(root_);
     EXPECT_TRUE(RunJob()) << c.older;
-    EXPECT_EQ(JobParams.ProgressTotal, c.total) << c.older;
+    const int32_t total = JobParams.ProgressTotal;  // a packed member: read, not bound
+    EXPECT_EQ(total, c.total) << c.older;
   }
 }
 
