@@ -95,6 +95,13 @@ class MainForm : public ::testing::Test {
     job = nullptr;
     SetRunningProgram(nullptr);
   }
+  // A fresh run of a table's case: output, result, ERREXIT and front end.
+  void FreshCase(int errExit) {
+    ResetOutput();
+    JobStatus = 0;
+    table[1].value = errExit;
+    fake = FakeFrontEnd{};
+  }
   // Creates the form, starts it and runs the posted job to its end.
   void RunForm(TfrmMain& form) {
     form.Attach(&fake);
@@ -148,10 +155,7 @@ TEST_F(MainForm, EndStateAndCloseRule) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetOutput();
-    JobStatus = 0;
-    table[1].value = c.errExit;
-    fake = FakeFrontEnd{};
+    FreshCase(c.errExit);
     job = [&] {
       SetBarPosition(c.barBefore);
       JobStatus = c.status;
@@ -177,6 +181,45 @@ TEST_F(MainForm, EndStateAndCloseRule) {
       EXPECT_GE(fake.pumps, 1);
       EXPECT_GE(took, 1000u);
     }
+  }
+}
+
+// A program that shows its own end state and has a usage result of its own
+// that keeps the form's size: the bar is left alone, the close rule stays.
+std::vector<bool> endStates;
+void KeepEndState(bool success) { endStates.push_back(success); }
+
+TEST_F(MainForm, ProgramsOwnEndStateAndUsageResult) {
+  struct OwnCase {
+    const char* name;
+    int status;
+    int errExit;
+    std::vector<bool> shown;
+    bool closes;
+  };
+  const OwnCase cases[] = {
+      {"success", 0, 1, {true}, true},
+      {"failure, ERREXIT 0", 201, 0, {false}, false},
+      {"the program's usage result", -1, 1, {}, false},
+      {"the frame's usage result is a failure here", 230, 1, {false}, true},
+  };
+  profile.showEndState = KeepEndState;
+  profile.usageResult = -1;
+  profile.usageKeepsSize = true;
+  for (const OwnCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshCase(c.errExit);
+    endStates.clear();
+    job = [&] {
+      SetBarPosition(12);
+      JobStatus = c.status;
+    };
+    TfrmMain form(profile, 1, argv);
+    RunForm(form);
+    EXPECT_EQ(endStates, c.shown);
+    EXPECT_EQ(form.closed(), c.closes);
+    EXPECT_EQ(BarPosition(), 12);
+    EXPECT_EQ(fake.clientHeight, 0);
   }
 }
 
@@ -210,10 +253,7 @@ TEST_F(MainForm, EndButtonAbortsFirstAndClosesLater) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetOutput();
-    JobStatus = 0;
-    table[1].value = c.errExit;
-    fake = FakeFrontEnd{};
+    FreshCase(c.errExit);
     TfrmMain form(profile, 1, argv);
     bool pressed = false;
     fake.onPump = [&] {
