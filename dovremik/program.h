@@ -3,7 +3,7 @@
 #include "frame/program_profile.h"
 
 // The program's form: client area and controls in pixels.
-inline constexpr platform::FormLayout kDovremikLayout = {
+inline constexpr platform::FormLayout DovremikLayout = {
     458, 162, false, 0, 0,
     {8, 8, 446, 85, platform::kAnchorAll},
     {8, 100, 446, 17, platform::kAnchorLeft | platform::kAnchorRight | platform::kAnchorBottom},

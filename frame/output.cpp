@@ -24,7 +24,7 @@ void Notify() {
 void StoreLine(const std::string& line, bool lineFeed) {
   if (linePending && (!line.empty() || lineFeed)) {
     memo.emplace_back();
-    if (memo.size() > static_cast<size_t>(MemoMaxLines)) {
+    if (memo.size() > static_cast<size_t>(kMemoMaxLines)) {
       memo.erase(memo.begin());
       ++droppedLines;
     }
@@ -41,7 +41,7 @@ void WriteOutput(const char* text) {
   if (memo.empty() || linePending) {
     linePending = true;
   } else {
-    line = memo.back().substr(0, MemoMaxColumns);
+    line = memo.back().substr(0, kMemoMaxColumns);
   }
   size_t cursor = std::min(outputColumn, line.size());
 
@@ -61,7 +61,7 @@ void WriteOutput(const char* text) {
       // A pending empty line at the end changes nothing on screen.
       if (c == '\n' || !wasPending || !linePending) Notify();
       if (c == '\0') break;
-    } else if (cursor < static_cast<size_t>(MemoMaxColumns)) {
+    } else if (cursor < static_cast<size_t>(kMemoMaxColumns)) {
       if (cursor < line.size()) {
         line[cursor] = c;
       } else {

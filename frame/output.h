@@ -41,5 +41,5 @@ void SetOutputListener(OutputListener listener);
 // for tests that need a fresh terminal.
 void ResetOutput();
 
-constexpr int MemoMaxLines = 99;
-constexpr int MemoMaxColumns = 255;
+constexpr int kMemoMaxLines = 99;
+constexpr int kMemoMaxColumns = 255;

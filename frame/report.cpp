@@ -17,7 +17,7 @@ int32_t CurrentItemNumber = 0;
 
 namespace {
 
-constexpr size_t message_limit = 256;
+constexpr size_t kMessageLimit = 256;
 
 std::vector<const char*> Collect(const char* const* texts) {
   std::vector<const char*> collected;
@@ -35,7 +35,7 @@ std::string ErrorMessage(int code, const std::vector<const char*>& texts) {
   std::string message = TablePrefix(code);
   for (size_t i = 0; i < texts.size(); ++i) {
     const std::string text = texts[i];
-    if (message.size() + text.size() + 3 > message_limit) break;
+    if (message.size() + text.size() + 3 > kMessageLimit) break;
     if (i > 0) message += ';';
     message += text;
   }
@@ -46,7 +46,7 @@ std::string FatalMessage(int code, const std::vector<const char*>& texts) {
   std::string message = TablePrefix(code);
   for (const char* t : texts) {
     const std::string text = t;
-    if (message.size() + text.size() + 4 > message_limit) break;
+    if (message.size() + text.size() + 4 > kMessageLimit) break;
     message += text + "; ";
   }
   return message;

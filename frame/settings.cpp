@@ -106,7 +106,7 @@ int LoadSettingsFrom(const SettingsSource& source, const char* registerNumber, i
   if (handle < 0) return source.noFileCode;
   FileHandle file(handle);
 
-  char line[SettingLineLength + 1];
+  char line[kSettingLineLength + 1];
   while (ReadTextLine(file.get(), line, sizeof line, source.endAtCtrlZ) > 0) {
     ParseSetting(line, source.table);
   }
@@ -116,7 +116,7 @@ int LoadSettingsFrom(const SettingsSource& source, const char* registerNumber, i
   for (int i = 1; i < argc; ++i) {
     if (!IsSettingArgument(argv[i])) continue;
     const char* text = argv[i] + 1;
-    if (std::strlen(text) > static_cast<size_t>(SettingLineLength)) return source.badArgumentCode;
+    if (std::strlen(text) > static_cast<size_t>(kSettingLineLength)) return source.badArgumentCode;
     std::strcpy(line, text);
     if (ParseSetting(line, source.table) < 0) return source.badArgumentCode;
   }

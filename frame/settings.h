@@ -37,7 +37,7 @@ class BuiltInSettings {
 
 // Settings file lines and /KEY=value arguments hold at most this many
 // characters (the rest of a longer file line is dropped).
-constexpr int SettingLineLength = 127;
+constexpr int kSettingLineLength = 127;
 
 // One line of a settings file (or an argument without its slash), changed in
 // place: 0 nothing but a comment; 1 a line of a known key (applied, or left

@@ -18,7 +18,7 @@ TextFileFormat TextFormatFromSettings(SettingEntry* settings);
 
 // Longest text line, without its line end, that the exchange writes or
 // reads.  No table of either program comes near it.
-constexpr int TextLineLimit = 65535;
+constexpr int kTextLineLimit = 65535;
 
 // Replaces the extension of the last path part ('/', '\' and ':' separate
 // parts) or appends `extension` (dot included) when it has none.  A dot in

@@ -21,7 +21,7 @@
 namespace {
 
 // A header names at most this many fields.
-constexpr int HeaderNameLimit = 64;
+constexpr int kHeaderNameLimit = 64;
 
 // Lines of a text file, empty ones skipped, carriage returns dropped.
 class TextLineReader {
@@ -30,7 +30,7 @@ class TextLineReader {
 
   explicit TextLineReader(int handle) : handle_(handle) {}
 
-  // The next non-empty line into `line`.  A line over TextLineLimit gives
+  // The next non-empty line into `line`.  A line over kTextLineLimit gives
   // TooLong, and nothing after it is read.
   Result Next(std::string& line) {
     line.clear();
@@ -43,7 +43,7 @@ class TextLineReader {
         continue;
       }
       if (line.empty()) start_ = lineNumber_;
-      if (line.size() >= static_cast<size_t>(TextLineLimit)) return TooLong;
+      if (line.size() >= static_cast<size_t>(kTextLineLimit)) return TooLong;
       line += static_cast<char>(c);
     }
     // A last line without a line feed still counts.
@@ -118,9 +118,9 @@ void ReportTooLong(const std::string& file, int lineNumber, const char* what) {
 // name; empty when no name matches.
 bool SelectFields(const std::string& file, std::string& header, const db4field_info* fields,
                   const TextFileFormat& format, std::vector<db4field_info>& selection) {
-  std::vector<char*> names(HeaderNameLimit + 1);
-  const int count = SplitFields(header.data(), format.separator, names.data(), HeaderNameLimit + 1);
-  if (count > HeaderNameLimit) {
+  std::vector<char*> names(kHeaderNameLimit + 1);
+  const int count = SplitFields(header.data(), format.separator, names.data(), kHeaderNameLimit + 1);
+  if (count > kHeaderNameLimit) {
     db4error(&TableContext, e4record_length, file.c_str(), "riadok 1", "viac ako 64 mien poli", nullptr);
     return false;
   }
@@ -250,7 +250,7 @@ int ExportTextFile(const std::string& name, db4table* table, const TextFileForma
       if (i > 1) line += separator;
       QuoteField(line, text.data(), format);
     }
-    if (line.size() > static_cast<size_t>(TextLineLimit)) {
+    if (line.size() > static_cast<size_t>(kTextLineLimit)) {
       ReportTooLong(file, tbl4current_record(table), "veta");
       break;
     }

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result != 0 && result != 231 && result != 232 && result != 235) std::abort();
   for (const SettingEntry* row = Settings; row->name[0]; ++row) {
     if (!row->text) std::abort();
-    if (row->set && row->type == 'C' && std::strlen(row->text) > static_cast<size_t>(SettingLineLength))
+    if (row->set && row->type == 'C' && std::strlen(row->text) > static_cast<size_t>(kSettingLineLength))
       std::abort();
   }
   return 0;

@@ -41,7 +41,7 @@ void CheckParse(const std::string& line) {
       {"", 0, 0, empty, 0.0, 0},
   };
   // The loader hands over at most a line buffer's worth.
-  std::string cut = line.substr(0, SettingLineLength);
+  std::string cut = line.substr(0, kSettingLineLength);
   std::vector<char> buffer(cut.begin(), cut.end());
   buffer.push_back('\0');
   const int result = ParseSetting(buffer.data(), table);
