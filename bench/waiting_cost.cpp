@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/clock.h"
+
 namespace bench {
 
 namespace {
@@ -29,25 +31,21 @@ long long RunNanoseconds(int pid) {
   return any ? total : -1;
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 }  // namespace
 
 double WaitingShare(const testsupport::RunOptions& options, int fromMs, int toMs) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = testsupport::Clock::now();
   testsupport::Process program(options);
   if (!program.Started()) return 0;
   std::this_thread::sleep_until(start + std::chrono::milliseconds(fromMs));
   const long long cpu0 = RunNanoseconds(program.Pid());
-  const double wall0 = SecondsSince(start);
+  const long long wall0 = testsupport::ElapsedMs(start);
   std::this_thread::sleep_until(start + std::chrono::milliseconds(toMs));
   const long long cpu1 = RunNanoseconds(program.Pid());
-  const double wall1 = SecondsSince(start);
+  const long long wall1 = testsupport::ElapsedMs(start);
   program.Wait(options.limitMs);
   if (cpu0 < 0 || cpu1 < cpu0 || wall1 <= wall0) return 0;
-  return static_cast<double>(cpu1 - cpu0) / 1e9 / (wall1 - wall0);
+  return static_cast<double>(cpu1 - cpu0) / 1e6 / static_cast<double>(wall1 - wall0);
 }
 
 }  // namespace bench

@@ -3,15 +3,17 @@
 #include <cstdint>
 
 // The register's character protocol: one-byte exchanges, frames with an XOR
-// check byte, the request / reply / data conversation.  Every wait polls the
-// port in 10 ms steps, pumping messages, and stops at the abort bit.
+// check byte, the request / reply / data conversation.  Every wait takes what
+// the port received and otherwise waits for input (bytes, a message) up to
+// its deadline; it stops at the abort bit.
 // Answers are bytes: a control byte, ',' or 0x40, or 0 for none.  Time
 // limits t count in units of 50 ms.
 
 constexpr unsigned LinkTimeUnitMs = 50;
 
-// Feeds the received bytes to OnReceivedByte; false once t units have
-// passed since start, or at once when the abort bit is set.
+// Feeds the received bytes to OnReceivedByte, or with none waits for input
+// until t units have passed since start; false once they have, or at once
+// when the abort bit is set.
 bool PollReceive(unsigned start, unsigned t);
 void OnReceivedByte(uint8_t b);
 
