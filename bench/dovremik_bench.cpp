@@ -62,9 +62,11 @@ int main() {
     std::fprintf(stderr, "no pseudo-terminal\n");
     return 1;
   }
-  sim.state.identity.plus = PluCount;
-  sim.state.decimals = sim::DecimalsRecord(2, 3, 0x20, 1);
-  sim::StockNewerPlus(sim.state, PluCount);
+  sim.Change([](sim::RegisterState& state, sim::Faults&) {
+    state.identity.plus = PluCount;
+    state.decimals = sim::DecimalsRecord(2, 3, 0x20, 1);
+    sim::StockNewerPlus(state, PluCount);
+  });
   sim.Start();
 
   testsupport::TempDir dir("dovremik-bench");

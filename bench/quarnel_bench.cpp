@@ -91,9 +91,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no pseudo-terminal\n");
     return 1;
   }
-  std::vector<std::string>& items = sim.state.records['U'];
-  for (int n = 1; n <= count; ++n) items.push_back(sim::StockRecord('U', n, sim.state.version));
-  const size_t recordLength = items.front().size();
+  size_t recordLength = 0;
+  sim.Change([&](sim::QuarnelState& state, sim::QuarnelFaults&) {
+    std::vector<std::string>& items = state.records['U'];
+    for (int n = 1; n <= count; ++n) items.push_back(sim::StockRecord('U', n, state.version));
+    recordLength = items.front().size();
+  });
   sim.Start();
 
   testsupport::TempDir dir("quarnel-bench");

@@ -40,18 +40,20 @@ int main(int argc, char** argv) {
   }
 
   sim::DovremikSim sim;
-  if (older) {
-    sim.state.identity.name = "roze2100";
-    sim.state.identity.letters = "TX";
-    sim.state.identity.newer = false;
-    sim.state.identity.plus = 8000;
-    sim.state.identity.model = 0;
-    sim.state.identity.journal = false;
-  } else {
-    sim::StockNewerPlus(sim.state, 100);
-  }
-  std::shared_ptr<sim::Journals> journals = sim::ServeJournals(sim.state);
-  sim::StockJournals(*journals);
-  journals->fault = fault;
+  sim.Change([&](sim::RegisterState& state, sim::Faults&) {
+    if (older) {
+      state.identity.name = "roze2100";
+      state.identity.letters = "TX";
+      state.identity.newer = false;
+      state.identity.plus = 8000;
+      state.identity.model = 0;
+      state.identity.journal = false;
+    } else {
+      sim::StockNewerPlus(state, 100);
+    }
+    std::shared_ptr<sim::Journals> journals = sim::ServeJournals(state);
+    sim::StockJournals(*journals);
+    journals->fault = fault;
+  });
   return sim::ServeUntilInterrupted(sim, link);
 }

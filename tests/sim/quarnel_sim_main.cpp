@@ -43,15 +43,17 @@ int main(int argc, char** argv) {
   }
 
   sim::QuarnelSim sim;
-  sim.state.version = version;
-  sim.state.priceDecimals = decimals;
-  for (char letter = '@'; letter <= 'o'; ++letter) {
-    // The identification's letters are answered from the settings above.
-    if (letter == 'Z' || letter == 'A' || letter == 'K' || letter == 'T') continue;
-    if (sim::RecordFieldWidths(letter, version).empty()) continue;
-    for (int n = 1; n <= 3; ++n) sim.state.records[letter].push_back(sim::StockRecord(letter, n, version));
-  }
-  sim.faults.refuseJob = refuseJob;
-  sim.faults.refuseFrameAt = refuseFrameAt;
+  sim.Change([&](sim::QuarnelState& state, sim::QuarnelFaults& faults) {
+    state.version = version;
+    state.priceDecimals = decimals;
+    for (char letter = '@'; letter <= 'o'; ++letter) {
+      // The identification's letters are answered from the settings above.
+      if (letter == 'Z' || letter == 'A' || letter == 'K' || letter == 'T') continue;
+      if (sim::RecordFieldWidths(letter, version).empty()) continue;
+      for (int n = 1; n <= 3; ++n) state.records[letter].push_back(sim::StockRecord(letter, n, version));
+    }
+    faults.refuseJob = refuseJob;
+    faults.refuseFrameAt = refuseFrameAt;
+  });
   return sim::ServeUntilInterrupted(sim, link);
 }

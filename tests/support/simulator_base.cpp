@@ -21,6 +21,10 @@ constexpr int LongestWaitMs = 100;
 // How long Send waits for the program to take bytes off a full line.
 constexpr int SendPatienceMs = 5000;
 
+// The simulator whose serving thread this is, if any.  Set by the thread
+// itself: thread_ is assigned only after the thread may already be sending.
+thread_local const SimulatorBase* servedHere = nullptr;
+
 }  // namespace
 
 SimulatorBase::SimulatorBase() {
@@ -113,12 +117,13 @@ void SimulatorBase::Answer(const std::function<void()>& normal) {
 
 void SimulatorBase::Send(const Bytes& bytes) {
   if (bytes.empty()) return;
-  bool serving = std::this_thread::get_id() == thread_.get_id();
+  const bool serving = servedHere == this;
   size_t done = pty_.WriteSome(bytes.data(), bytes.size(), SendPatienceMs, [&] { return serving && stop_; });
   if (done > 0) wire_.push_back({Now(), false, Bytes(bytes.begin(), bytes.begin() + static_cast<long>(done))});
 }
 
 void SimulatorBase::Serve() {
+  servedHere = this;
   int master = pty_.MasterFd();
   while (!stop_) {
     int waitMs = LongestWaitMs;

@@ -114,21 +114,28 @@ class SimulatorBase {
 // program's exit code.
 int ServeUntilInterrupted(SimulatorBase& sim, const std::string& link);
 
-// The base with the concrete simulator's state and faults, set before Start
-// or changed through Change.
+// The base with the concrete simulator's state and faults.  The serving
+// thread reads and changes them, so from outside they are reached only
+// under the lock: set and read through Change, read through StateNow.
 template <class State, class Faults>
 class Simulator : public SimulatorBase {
  public:
-  // Changes state or faults, also while serving.
+  // Changes (or looks at) state and faults, also while serving.
   void Change(const std::function<void(State&, Faults&)>& change) {
     Locked([&] { change(state, faults); });
   }
-
-  State state;
-  Faults faults;
+  // A copy of the state as it is now.
+  State StateNow() const {
+    State now;
+    Locked([&] { now = state; });
+    return now;
+  }
 
  protected:
   LineFaults& Line() override { return faults; }
+
+  State state;
+  Faults faults;
 };
 
 }  // namespace sim

@@ -11,9 +11,12 @@ namespace {
 
 void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
+// Without -noreset the server resets when its last client leaves: the
+// readiness probe's leaving would refuse a program that connects just then,
+// and the program would run headless.
 RunOptions ServerOptions(const std::string& xvfb) {
   RunOptions o;
-  o.argv = {xvfb, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"};
+  o.argv = {xvfb, "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", "800x600x24"};
   return o;
 }
 

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<JobCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DriverRun, ModelOnlyTheSpareRowHoldsCanDoNoJob) {
-  sim.state.identity.model = 0x60;
+  sim.Change([&](auto& state, auto&) { state.identity.model = 0x60; });
   WriteIni();
   RunResult r = Run({"01", "C0"});
   EXPECT_TRUE(Has(r.out, ", [model 96]"));
@@ -165,7 +165,7 @@ TEST_F(DriverRun, SimulatorServesAgainAfterARestart) {
 }
 
 TEST_F(DriverRun, SilentRegisterIsReportedAfterThePings) {
-  sim.faults.silent = true;
+  sim.Change([&](auto&, auto& faults) { faults.silent = true; });
   WriteIni();
   RunResult r = Run({"01", "P0"});
   EXPECT_TRUE(Has(r.out, Utf8(u8"*E201, Pokladnica neodpovedá (nie je pripojená). ")));
@@ -176,7 +176,7 @@ TEST_F(DriverRun, SilentRegisterIsReportedAfterThePings) {
 }
 
 TEST_F(DriverRun, EndButtonAbortsTheJob) {
-  sim.faults.silent = true;
+  sim.Change([&](auto&, auto& faults) { faults.silent = true; });
   WriteIni();
   RunOptions options;
   options.presses = {{1200, "\n"}};  // Enter

@@ -32,7 +32,7 @@ class JournalRun : public DovremikRun {
   void SetUp() override {
     DovremikRun::SetUp();
     WriteIni("01=15", "BREAK=0\n");
-    journals = sim::ServeJournals(sim.state);
+    sim.Change([&](auto& state, auto&) { journals = sim::ServeJournals(state); });
     journals->blockPayload = 20;
     journals->text = {{"2024123100001", Text(Receipt(1))}, {"2024123100002", Text(Receipt(2))}};
     sim::Bytes data(70);
@@ -46,12 +46,14 @@ class JournalRun : public DovremikRun {
   }
 
   void Older(const std::string& name = "roze2100", const std::string& date = "311224") {
-    sim.state.identity.name = name;
-    sim.state.identity.letters = "TX";
-    sim.state.identity.newer = false;
-    sim.state.identity.plus = 8000;
-    sim.state.identity.model = 0;
-    sim.state.identity.date = date;
+    sim.Change([&](auto& state, auto&) {
+      state.identity.name = name;
+      state.identity.letters = "TX";
+      state.identity.newer = false;
+      state.identity.plus = 8000;
+      state.identity.model = 0;
+      state.identity.date = date;
+    });
   }
 
   RunResult Download(std::vector<std::string> more = {}) {
@@ -160,7 +162,7 @@ TEST_F(JournalRun, PrintOffPrintsNothing) {
 }
 
 TEST_F(JournalRun, WidePrinterCentresTheLine) {
-  sim.state.identity.pluNameLength = 22;
+  sim.Change([&](auto& state, auto&) { state.identity.pluNameLength = 22; });
   journals->text.clear();
   journals->data.clear();
   Download();
@@ -198,7 +200,7 @@ TEST_F(JournalRun, OlderPacketOf50LineBytesGivesTwoLines) {
   for (const sim::Bytes& line : journals->lines) packet.insert(packet.end(), line.begin(), line.end());
   packet.push_back('x');
   packet.push_back('y');
-  sim.state.readReplies[0xA2] = {packet};
+  sim.Change([&](auto& state, auto&) { state.readReplies[0xA2] = {packet}; });
   RunResult r = Download();
   EXPECT_TRUE(Has(r.out, "OK."));
   EXPECT_EQ(FileBytes("/k2100-TX.P00/2024-12/31-00001.txt"),
@@ -217,7 +219,7 @@ TEST_F(JournalRun, OlderRegisterWithoutJournalEndsOkAndPrintsNothing) {
 
 TEST_F(JournalRun, RegisterBytesNeverLeaveTheRoot) {
   Older("roze2/../", "311224");
-  sim.state.identity.letters = "/.";
+  sim.Change([&](auto& state, auto&) { state.identity.letters = "/."; });
   journals->lines = {sim::JournalLine("line")};
   RunResult r = Download();
   EXPECT_TRUE(Has(r.out, "OK."));
@@ -257,11 +259,13 @@ TEST_F(JournalRun, EraseSendsBothCommandsWithEightZeroBytes) {
   const sim::Bytes zeros(8, 0);
   EXPECT_EQ(Written(0x23), std::vector<sim::Bytes>{zeros});
   EXPECT_EQ(Written(0x21), std::vector<sim::Bytes>{zeros});
-  EXPECT_EQ(journals->erased, (std::vector<uint8_t>{0x23, 0x21}));
+  std::vector<uint8_t> erased;
+  sim.Change([&](auto&, auto&) { erased = journals->erased; });
+  EXPECT_EQ(erased, (std::vector<uint8_t>{0x23, 0x21}));
 }
 
 TEST_F(JournalRun, RefusedEraseEndsWithTheRegistersError) {
-  sim.state.commandErrors[0x23] = 33;
+  sim.Change([&](auto& state, auto&) { state.commandErrors[0x23] = 33; });
   RunResult r = Run({"01", "a2"});
   ExpectFailure(r, 33, Utf8(u8"Nie je možné vymazať textový žurnál z pokladnice"));
   EXPECT_EQ(CommandCodes(), (std::vector<int>{0xFF, 0x23}));
@@ -312,7 +316,7 @@ TEST_F(JournalRun, WrongTotalDeletesOnlyTheCurrentFile) {
   for (sim::JournalFault fault : {sim::JournalFault::WrongTotal, sim::JournalFault::LowTotal}) {
     SCOPED_TRACE(fault == sim::JournalFault::LowTotal ? "more bytes" : "fewer bytes");
     fs::remove_all(root);
-    journals->fault = fault;
+    sim.Change([&](auto&, auto&) { journals->fault = fault; });  // serving since the first run
     RunResult r = Download();
     ExpectFailure(r, 207, Utf8(u8"??? chyba"));
     // The first identity was complete and verified before the second began.

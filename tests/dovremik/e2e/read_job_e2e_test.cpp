@@ -21,7 +21,7 @@ class ReadJob : public DovremikRun {
   void SetUp() override {
     DovremikRun::SetUp();
     // Price decimals 2 for the 2000 models.
-    sim.state.decimals = sim::DecimalsRecord(2, 3, 0x20, 1);
+    sim.Change([&](auto& state, auto&) { state.decimals = sim::DecimalsRecord(2, 3, 0x20, 1); });
     WriteIni();
   }
 
@@ -31,7 +31,7 @@ class ReadJob : public DovremikRun {
     plus[1] = sim::NewerPluRecord({"8580000000017", "\x80" "aj", sim::NewerPluFlags(3, 1), 0, 1234});
     plus[2] = sim::NewerPluRecord({"12", "Mlieko", sim::NewerPluFlags(1, 4), 7, 59});
     plus[4] = sim::NewerPluRecord({"4000000000004", "K\x7Bva", sim::NewerPluFlags(8, 2), 0, 16777217});
-    sim::ServeRecords(sim.state, 0x1D, plus, 38, true);
+    sim.Change([&](auto& state, auto&) { sim::ServeRecords(state, 0x1D, plus, 38, true); });
   }
 };
 
@@ -99,7 +99,7 @@ TEST_F(ReadJob, RegisterParametersAreTheIdentificationRecord) {
 
 TEST_F(ReadJob, CorruptedDataPacketIsAskedForAgain) {
   StockPlus();
-  sim.faults.badSums = 1;
+  sim.Change([&](auto&, auto& faults) { faults.badSums = 1; });
   RunResult r = Run({"01", "P0", "1", "2"});
   EXPECT_TRUE(Has(r.out, "OK."));
   SKIP_WITHOUT_DBF_READER();
@@ -113,7 +113,7 @@ TEST_F(ReadJob, CorruptedDataPacketIsAskedForAgain) {
 
 TEST_F(ReadJob, SumsThatKeepFailingEndTheRead) {
   StockPlus();
-  sim.faults.badSums = 1000;
+  sim.Change([&](auto&, auto& faults) { faults.badSums = 1000; });
   RunResult r = Run({"01", "P0", "1", "2"});
   EXPECT_TRUE(Has(r.out, Utf8(u8"*E203, Chyba kontrolného súčtu CRC. ")));
   EXPECT_FALSE(dir.Exists("JOB_P.DBF"));
@@ -121,7 +121,7 @@ TEST_F(ReadJob, SumsThatKeepFailingEndTheRead) {
 
 TEST_F(ReadJob, BlockThatIsNoWholeNumberOfRecordsLeavesNoTable) {
   // Block number and 33 bytes where records have 38.
-  sim.state.readReplies[0x9D] = {sim::Bytes(35, 1)};
+  sim.Change([&](auto& state, auto&) { state.readReplies[0x9D] = {sim::Bytes(35, 1)}; });
   dir.Write("JOB_P.DBF", "old table");
   RunResult r = Run({"01", "P0", "1", "1"});
   EXPECT_TRUE(Has(r.out, Utf8(u8"*E213, Nesúhlasí počet položiek v bloku. ")));
@@ -145,12 +145,15 @@ TEST_F(ReadJob, IndexedSalesReadTheCountFirst) {
       sale(0x012A, "Voda", 30, 60.0, 2000, 0),
       sale(0x0000, "Navyse", 10, 10.0, 1000, 1000),
   };
-  sim.state.readHandlers[0x9F] = [records](const sim::Command&, sim::RegisterState&) {
-    std::vector<sim::Bytes> packets;
-    for (size_t i = 0; i < records.size(); ++i) packets.push_back(Cat({Le(static_cast<uint32_t>(i), 2), records[i]}));
-    return packets;
-  };
-  sim.state.readReplies[0x98] = {Le(3, 2)};
+  sim.Change([&](auto& state, auto&) {
+    state.readHandlers[0x9F] = [records](const sim::Command&, sim::RegisterState&) {
+      std::vector<sim::Bytes> packets;
+      for (size_t i = 0; i < records.size(); ++i)
+        packets.push_back(Cat({Le(static_cast<uint32_t>(i), 2), records[i]}));
+      return packets;
+    };
+    state.readReplies[0x98] = {Le(3, 2)};
+  });
   RunResult r = Run({"01", "p0", "2", "2"});
   EXPECT_TRUE(Has(r.out, "OK.")) << r.err;
   std::vector<sim::Command> commands = sim.Commands();
@@ -237,18 +240,20 @@ TEST_P(ReadNames, ComeOutInThePcCodePage) {
   sim::NewerPlu plu{"1", c.setB ? "\x8A" "aj K\x87va" : "\x80" "aj K\x7Bva", 0, 0, 100};
   sim::Bytes record = sim::NewerPluRecord(plu);
   if (c.setB) {
-    sim.state.identity.name = "roze2500";
-    sim.state.identity.letters = "T";
-    sim.state.identity.newer = false;
-    sim.state.identity.plus = 9000;
-    sim.state.identity.model = 0;
-    sim.state.identity.journal = false;
+    sim.Change([&](auto& state, auto&) {
+      state.identity.name = "roze2500";
+      state.identity.letters = "T";
+      state.identity.newer = false;
+      state.identity.plus = 9000;
+      state.identity.model = 0;
+      state.identity.journal = false;
+    });
     // No link number: EAN, name, 5 flag bytes, price.
     record = sim::Bytes(38, 0);
     sim::Bytes front = sim::NewerPluRecord(plu);
     std::copy(front.begin(), front.begin() + 25, record.begin());
   }
-  sim::ServeRecords(sim.state, 0x1D, {{1, record}}, 38, true);
+  sim.Change([&](auto& state, auto&) { sim::ServeRecords(state, 0x1D, {{1, record}}, 38, true); });
   WriteIni("01=15", std::string("CODEPAGE=") + c.codePage + "\n");
   RunResult r = Run({"01", "P0", "1", "1"});
   EXPECT_TRUE(Has(r.out, "OK."));

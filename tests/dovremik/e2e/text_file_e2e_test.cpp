@@ -20,14 +20,14 @@ class TextFileJob : public DovremikRun {
   void SetUp() override {
     DovremikRun::SetUp();
     // Price decimals 2 for the 2000 models.
-    sim.state.decimals = sim::DecimalsRecord(2, 3, 0x20, 1);
+    sim.Change([&](auto& state, auto&) { state.decimals = sim::DecimalsRecord(2, 3, 0x20, 1); });
   }
 
   // PLUs 1, 2 and 4 in the register; Č and á in its set A.
   void StockPlus() {
     sim::RecordSet records;
     for (size_t i = 0; i < Plus.size(); ++i) records[Numbers[i]] = sim::NewerPluRecord(Plus[i]);
-    sim::ServeRecords(sim.state, 0x1D, records, 38, true);
+    sim.Change([&](auto& state, auto&) { sim::ServeRecords(state, 0x1D, records, 38, true); });
   }
 
   // The records a write of those PLUs sends: block number, PLU number and

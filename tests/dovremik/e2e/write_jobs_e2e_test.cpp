@@ -21,7 +21,7 @@ class WriteJob : public DovremikRun {
  protected:
   void SetUp() override {
     DovremikRun::SetUp();
-    sim.state.decimals = sim::DecimalsRecord(2, 3, 0x20, 1);
+    sim.Change([&](auto& state, auto&) { state.decimals = sim::DecimalsRecord(2, 3, 0x20, 1); });
     WriteIni();
   }
 };
@@ -33,7 +33,7 @@ TEST_F(WriteJob, PluTableGoesBackByteForByte) {
   const int numbers[] = {1, 2, 4};
   sim::RecordSet records;
   for (size_t i = 0; i < plus.size(); ++i) records[numbers[i]] = sim::NewerPluRecord(plus[i]);
-  sim::ServeRecords(sim.state, 0x1D, records, 38, true);
+  sim.Change([&](auto& state, auto&) { sim::ServeRecords(state, 0x1D, records, 38, true); });
   ASSERT_TRUE(Has(Run({"01", "P0"}).out, "OK."));
 
   RunResult r = Run({"01", "P1"});
@@ -60,7 +60,7 @@ TEST_F(WriteJob, VatTableRoundTrip) {
   const char* names[] = {"DPH A", "DPH B", "Bez DPH", "Mimo"};
   const uint16_t hundredths[] = {2000, 1000, 0, 10000};
   for (int i = 0; i < 4; ++i) rates[i + 1] = Cat({Text(names[i], 10), Le(hundredths[i], 2), Bytes(56, 0)});
-  sim::ServeRecords(sim.state, 0x05, rates, 68, false);
+  sim.Change([&](auto& state, auto&) { sim::ServeRecords(state, 0x05, rates, 68, false); });
   ASSERT_TRUE(Has(Run({"01", "T0"}).out, "OK."));
   SKIP_WITHOUT_DBF_READER();
   std::vector<std::string> table = DumpTable(dir.File("JOB_T.DBF"));
@@ -84,7 +84,7 @@ TEST_F(WriteJob, DepartmentTableRoundTrip) {
     uint8_t flags = static_cast<uint8_t>((n % 3 + 1) | (n % 2) << 4 | (n % 4) << 5 | (n / 2 % 2) << 7);
     departments[n] = Cat({Text("Oddelenie " + std::to_string(n), 18), Bytes{flags, 0}, Le(150u * n, 4), Bytes(32, 0)});
   }
-  sim::ServeRecords(sim.state, 0x04, departments, 56, false);
+  sim.Change([&](auto& state, auto&) { sim::ServeRecords(state, 0x04, departments, 56, false); });
   ASSERT_TRUE(Has(Run({"01", "D0"}).out, "OK."));
   SKIP_WITHOUT_DBF_READER();
   std::vector<std::string> table = DumpTable(dir.File("JOB_D.DBF"));
@@ -109,7 +109,7 @@ sim::RecordSet Clerks(const std::vector<std::string>& names) {
 TEST_F(WriteJob, SlotTableWithoutEveryEntryIsMergedWithTheRegisters) {
   std::vector<std::string> names;
   for (int n = 1; n <= 10; ++n) names.push_back("Pokl " + std::to_string(n));
-  sim::ServeRecords(sim.state, 0x02, Clerks(names), 10, false);
+  sim.Change([&](auto& state, auto&) { sim::ServeRecords(state, 0x02, Clerks(names), 10, false); });
   ASSERT_TRUE(Has(Run({"01", "C0", "3", "3"}).out, "OK."));
   SKIP_WITHOUT_DBF_READER();
   EXPECT_EQ(DumpTable(dir.File("JOB_C.DBF")), (std::vector<std::string>{"NU N 2.0|C_CLERK C 10.0", "NU=3|C_CLERK=Pokl 3"}));
@@ -163,7 +163,9 @@ TEST_F(WriteJob, EveryIndexIsKnownOnlyUpToEighty) {
 
 TEST_F(WriteJob, MergeReadShortOfTheCountWritesNothing) {
   WriteDbf(dir.File("JOB_C.DBF"), {{"NU", 'N', 2, 0}, {"C_CLERK", 'C', 10, 0}}, {{"3", "Novy"}});
-  sim.state.readReplies[0x82] = {Cat({Text("A", 10), Text("B", 10), Text("C", 10)})};
+  sim.Change([&](auto& state, auto&) {
+    state.readReplies[0x82] = {Cat({Text("A", 10), Text("B", 10), Text("C", 10)})};
+  });
   RunResult r = Run({"01", "C1"});
   EXPECT_TRUE(Has(r.out, Utf8(u8"*E213, Nesúhlasí počet položiek v bloku. ")));
   EXPECT_TRUE(Written(0x02).empty());

@@ -69,7 +69,7 @@ using testsupport::Text;
 class JournalLink : public LinkTest {
  protected:
   void SetUp() override {
-    journals = sim::ServeJournals(sim.state);
+    sim.Change([&](auto& state, auto&) { journals = sim::ServeJournals(state); });
     journals->blockPayload = 10;
     journals->text = {{"2024123100001", Text("first receipt, 24 bytes\n")},
                       {"2024123100002", Text("second receipt\n")}};
@@ -171,9 +171,9 @@ TEST_F(JournalLink, InformationDigitsNameTheDirectory) {
     for (int i = 0; i < 16; ++i) info[4 + i] = static_cast<uint8_t>(c.digits[i]);
     sim.Change([&](sim::RegisterState& s, sim::Faults&) {
       s.readReplies[0xC0] = {sim::Bytes{0, 0, 20, 0}, info};
+      journals->data.clear();
+      journals->text.resize(1);
     });
-    journals->data.clear();
-    journals->text.resize(1);
     fs::remove_all(root_);
     fs::create_directories(root_);
     EXPECT_TRUE(RunJob()) << c.digits;

@@ -23,7 +23,7 @@ std::vector<uint8_t> Join(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
 }
 
 TEST_F(LinkTest, ModelCodesAreOfferedInTableOrderUntilOneIsAccepted) {
-  sim.state.acceptedModels = {0x4B};
+  sim.Change([&](auto& state, auto&) { state.acceptedModels = {0x4B}; });
   ASSERT_TRUE(QueryRegisterInfo()) << JobStatus;
   // Row 0 three times, then each following row once up to 0x4B (row 32).
   std::vector<uint8_t> expected = Join({0x00, 0x00}, RowCodes(0, 32));
@@ -38,7 +38,7 @@ TEST_F(LinkTest, ModelCodesAreOfferedInTableOrderUntilOneIsAccepted) {
 // has three ping attempts in all; a later row only one, so a lost ping there
 // ends the probing.
 TEST_F(LinkTest, EachLaterModelRowHasOnePingAttempt) {
-  sim.state.acceptedModels = {0x02};
+  sim.Change([&](auto& state, auto&) { state.acceptedModels = {0x02}; });
   ASSERT_TRUE(QueryRegisterInfo()) << JobStatus;
   std::string order;
   for (const sim::LoggedPacket& p : sim.Log()) {
@@ -52,9 +52,11 @@ TEST_F(LinkTest, EachLaterModelRowHasOnePingAttempt) {
 
 TEST_F(LinkTest, LostPingOnALaterModelRowEndsTheProbing) {
   SetCurrentModelCode(0x4D);  // row 34
-  sim.state.acceptedModels = {0x4F};
-  sim.faults.pingsBeforeSilence = 3;  // the current row's three
-  sim.faults.silentPings = 1;
+  sim.Change([&](auto& state, auto& faults) {
+    state.acceptedModels = {0x4F};
+    faults.pingsBeforeSilence = 3;  // the current row's three
+    faults.silentPings = 1;
+  });
   EXPECT_EQ(ConnectRegister(IdentifyPacket), 201);
   EXPECT_EQ(sim.LogOfType(PacketPing).size(), 4u);
   EXPECT_EQ(OfferedModels(), (std::vector<uint8_t>{0x4D, 0x4D, 0x4D}));
@@ -62,7 +64,7 @@ TEST_F(LinkTest, LostPingOnALaterModelRowEndsTheProbing) {
 
 TEST_F(LinkTest, ProbingStartsFromTheCurrentModel) {
   SetCurrentModelCode(0x4D);  // row 34
-  sim.state.acceptedModels = {0x4F};
+  sim.Change([&](auto& state, auto&) { state.acceptedModels = {0x4F}; });
   ASSERT_TRUE(QueryRegisterInfo()) << JobStatus;
   std::vector<uint8_t> offered = OfferedModels();
   std::vector<uint8_t> expected{0x4D, 0x4D, 0x4D, 0x4E, 0x4F};
@@ -72,7 +74,7 @@ TEST_F(LinkTest, ProbingStartsFromTheCurrentModel) {
 
 TEST_F(LinkTest, RefusedModelEverywhereRunsASecondPassAndEndsWith48) {
   SetCurrentModelCode(0x4D);
-  sim.state.acceptedModels = {0x99};
+  sim.Change([&](auto& state, auto&) { state.acceptedModels = {0x99}; });
   EXPECT_FALSE(QueryRegisterInfo());
   EXPECT_EQ(JobStatus, 48);
   // First pass from the current row to the spare row, second from row 0.
@@ -113,7 +115,7 @@ TEST_P(RefusalTest, EndsTheConnection) {
 INSTANTIATE_TEST_SUITE_P(Answers, RefusalTest, ::testing::ValuesIn(Refusals));
 
 TEST_F(LinkTest, SilentRegisterGives201AfterThreePings) {
-  sim.faults.silent = true;
+  sim.Change([&](auto&, auto& faults) { faults.silent = true; });
   unsigned start = NowMs();
   EXPECT_FALSE(QueryRegisterInfo());
   unsigned took = NowMs() - start;
@@ -126,14 +128,14 @@ TEST_F(LinkTest, SilentRegisterGives201AfterThreePings) {
 }
 
 TEST_F(LinkTest, ProbePassFromTheFirstRowPingsTwice) {
-  sim.faults.silent = true;
+  sim.Change([&](auto&, auto& faults) { faults.silent = true; });
   LinkFlags = LinkProbeFromFirst | LinkWakeBreak;
   EXPECT_EQ(ConnectRegister(IdentifyPacket), 201);
   EXPECT_EQ(sim.LogOfType(PacketPing).size(), 2u);
 }
 
 TEST_F(LinkTest, PingAnsweredLateIsRetried) {
-  sim.faults.silentPings = 1;
+  sim.Change([&](auto&, auto& faults) { faults.silentPings = 1; });
   ASSERT_TRUE(QueryRegisterInfo()) << JobStatus;
   EXPECT_EQ(sim.LogOfType(PacketPing).size(), 3u);  // lost one, then connection and data
 }
@@ -221,7 +223,9 @@ TEST_F(LinkTest, StaleBytesBeforeASendAreDiscarded) {
 }
 
 TEST_F(LinkTest, WriteEndsWithStatus0WhateverTheEndAnswer) {
-  sim.state.endAnswer = 1;  // NAK to the end packet
+  sim.Change([&](auto& state, auto&) {
+    state.endAnswer = 1;  // NAK to the end packet
+  });
   Packet cmd = MakeCommandPacket(0x05, 1, 2);
   ASSERT_EQ(StartCommand(cmd), 0);
   EXPECT_FALSE(LinkFlags & LinkPingDue);
@@ -234,7 +238,7 @@ TEST_F(LinkTest, WriteEndsWithStatus0WhateverTheEndAnswer) {
   EXPECT_EQ(JobStatus, 0);
   sim.Stop();
   const std::vector<sim::Bytes> expected{sim::Bytes{7, 8, 9}};
-  EXPECT_EQ(sim.state.written[0x05], expected);
+  EXPECT_EQ(sim.StateNow().written[0x05], expected);
 }
 
 TEST_F(LinkTest, AbortIsNeverReset) {
@@ -254,7 +258,7 @@ void AbortingPump() {
 }
 
 TEST_F(LinkTest, AbortEndsTheWaitForASilentRegister) {
-  sim.faults.silent = true;
+  sim.Change([&](auto&, auto& faults) { faults.silent = true; });
   AbortAfter = NowMs() + 300;
   platform::SetMessagePump(AbortingPump);
   unsigned start = NowMs();

@@ -48,13 +48,15 @@ class IdentifyTest : public LinkTest, public ::testing::WithParamInterface<Ident
 
 TEST_P(IdentifyTest, RecognisesTheModel) {
   const IdentifyCase& c = GetParam();
-  sim.state.identity.name = c.name;
-  sim.state.identity.letters = c.letters;
-  sim.state.identity.newer = c.newer;
-  sim.state.identity.plus = c.plus;
-  sim.state.identity.model = c.model;
-  sim.state.identity.journalSize = c.journalSize;
-  sim.state.identity.journalFree = c.journalFree;
+  sim.Change([&](auto& state, auto&) {
+    state.identity.name = c.name;
+    state.identity.letters = c.letters;
+    state.identity.newer = c.newer;
+    state.identity.plus = c.plus;
+    state.identity.model = c.model;
+    state.identity.journalSize = c.journalSize;
+    state.identity.journalFree = c.journalFree;
+  });
   ASSERT_TRUE(QueryRegisterInfo()) << JobStatus;
   EXPECT_EQ(JobStatus, 0);
   EXPECT_EQ(CurrentModelCode(), c.expectCode);
@@ -73,8 +75,10 @@ TEST_P(IdentifyTest, RecognisesTheModel) {
 INSTANTIATE_TEST_SUITE_P(Models, IdentifyTest, ::testing::ValuesIn(IdentifyCases));
 
 TEST_F(LinkTest, UnknownNewerModelCodeTakesTheSpareRow) {
-  sim.state.identity.model = 0x60;
-  sim.state.identity.name = "roze3000";
+  sim.Change([&](auto& state, auto&) {
+    state.identity.model = 0x60;
+    state.identity.name = "roze3000";
+  });
   ASSERT_TRUE(QueryRegisterInfo());
   EXPECT_EQ(CurrentModelCode(), 0x60);
   const ModelEntry& spare = ModelTable[ModelCount - 1];
@@ -86,8 +90,10 @@ TEST_F(LinkTest, UnknownNewerModelCodeTakesTheSpareRow) {
 }
 
 TEST_F(LinkTest, NameWithoutNulRunsOnIntoTheTypeLetters) {
-  sim.state.identity.name = "roze2000AB";
-  sim.state.identity.letters = "TE";
+  sim.Change([&](auto& state, auto&) {
+    state.identity.name = "roze2000AB";
+    state.identity.letters = "TE";
+  });
   ASSERT_TRUE(QueryRegisterInfo());
   EXPECT_STREQ(RegisterInfo.RegisterName, "roze2000ABTETE-F");
   EXPECT_STREQ(RegisterInfo.JournalDirName, "k2000A-TE.P00");
@@ -125,7 +131,7 @@ class ShortReplyTest : public LinkTest, public ::testing::WithParamInterface<Sho
 
 TEST_P(ShortReplyTest, EndsWithItsCode) {
   const ShortReplyCase& c = GetParam();
-  sim.state.readReplies[c.command] = {sim::Bytes(c.size, 0x35)};
+  sim.Change([&](auto& state, auto&) { state.readReplies[c.command] = {sim::Bytes(c.size, 0x35)}; });
   bool ok = c.command == 0xFF ? QueryRegisterInfo() : ReadDecimals();
   EXPECT_FALSE(ok);
   EXPECT_EQ(JobStatus, c.expect);
@@ -154,11 +160,13 @@ class DecimalsTest : public LinkTest, public ::testing::WithParamInterface<Decim
 
 TEST_P(DecimalsTest, ReadsTheReply) {
   const DecimalsCase& c = GetParam();
-  sim.state.identity.name = c.name;
-  sim.state.identity.letters = "TX";
-  sim.state.identity.newer = c.newer;
-  sim.state.identity.plus = 8000;
-  sim.state.decimals = c.reply;
+  sim.Change([&](auto& state, auto&) {
+    state.identity.name = c.name;
+    state.identity.letters = "TX";
+    state.identity.newer = c.newer;
+    state.identity.plus = 8000;
+    state.decimals = c.reply;
+  });
   ASSERT_TRUE(QueryRegisterInfo());
   ASSERT_TRUE(ReadDecimals()) << JobStatus;
   EXPECT_EQ(RegisterInfo.PriceDecimals, c.price);
@@ -193,8 +201,10 @@ class TaxRatesTest : public LinkTest, public ::testing::WithParamInterface<TaxCa
 
 TEST_P(TaxRatesTest, FillsTheLevels) {
   const TaxCase& c = GetParam();
-  sim.state.identity.taxLevels = c.levels;
-  sim.state.readReplies[0x85] = {c.reply};
+  sim.Change([&](auto& state, auto&) {
+    state.identity.taxLevels = c.levels;
+    state.readReplies[0x85] = {c.reply};
+  });
   ASSERT_TRUE(QueryRegisterInfo());
   TaxRates[0] = 5;  // the read sets level 0 to "no rate" again
   ASSERT_TRUE(ReadTaxRates()) << JobStatus;

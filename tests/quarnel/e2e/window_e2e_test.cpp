@@ -83,7 +83,7 @@ TEST_F(QuarnelWindow, FailedJobShowsRedBlocksAcrossTheStrip) {
   VirtualDisplay display(xvfb_);
   if (display.name().empty()) GTEST_SKIP() << "no virtual X server could start";
   WriteIni("01=10", "ERREXIT=0\n");
-  sim.state.requestErrors['P'] = 10;
+  sim.Change([&](auto& state, auto&) { state.requestErrors['P'] = 10; });
   RunOptions options = Options({"01", "P0"});
   options.env["DISPLAY"] = display.name();
   options.inputOpen = true;

@@ -29,8 +29,10 @@ class IdentifyTest : public SimLinkTest {
 };
 
 TEST_F(IdentifyTest, VersionAndDecimalsOnlyForJobP) {
-  sim.state.version = 20;
-  sim.state.priceDecimals = 3;
+  sim.Change([&](auto& state, auto&) {
+    state.version = 20;
+    state.priceDecimals = 3;
+  });
   Job('P', '1');
   JobRequest[RequestSkipZeroAt] = '1';
   std::memcpy(JobRequest + RequestFromAt, "0000000000007", 13);
@@ -51,7 +53,7 @@ TEST_F(IdentifyTest, VersionAndDecimalsOnlyForJobP) {
 }
 
 TEST_F(IdentifyTest, ThreeVatRatesThenEndOfList) {
-  sim.state.records['K'] = {"0120000 ", "0205000 ", "0310500 "};
+  sim.Change([&](auto& state, auto&) { state.records['K'] = {"0120000 ", "0205000 ", "0310500 "}; });
   Job('U');
   TaxRates[3] = 0;
   EXPECT_EQ(IdentifyRegister(), ACK);
@@ -99,7 +101,7 @@ TEST_F(IdentifyTest, DepartmentsPastTheFortiethAreIgnored) {
   std::vector<int> flags(40, 3);
   flags.push_back(2);
   flags.push_back(2);
-  sim.state.departmentFlags = flags;
+  sim.Change([&](auto& state, auto&) { state.departmentFlags = flags; });
   Job('a');
   EXPECT_EQ(IdentifyRegister(), ACK);
   EXPECT_EQ(DepartmentFlags[40], 3);
@@ -134,7 +136,7 @@ TEST_F(IdentifyTest, ShortPayloadIsBadFormat) {
 }
 
 TEST_F(IdentifyTest, ErrorFrameStopsIt) {
-  sim.state.requestErrors['A'] = 12;
+  sim.Change([&](auto& state, auto&) { state.requestErrors['A'] = 12; });
   Job('P');
   EXPECT_EQ(IdentifyRegister(), ERROR_FRAME);
   EXPECT_EQ(LinkState.Errors, LinkErrorFrame);
@@ -143,7 +145,7 @@ TEST_F(IdentifyTest, ErrorFrameStopsIt) {
 }
 
 TEST_F(IdentifyTest, BusyOnceIsRetried) {
-  sim.faults.busy = 1;
+  sim.Change([&](auto&, auto& faults) { faults.busy = 1; });
   Job('P');
   EXPECT_EQ(IdentifyRegister(), ACK);
   EXPECT_EQ(LinkState.Errors, 0);

@@ -28,7 +28,7 @@ class SimTest : public SimLinkTest {
 };
 
 TEST_F(SimTest, ReadsOneRecordPerFrameThenEot) {
-  sim.state.records['P'] = {"PLU 1", "PLU 2"};
+  sim.Change([&](auto& state, auto&) { state.records['P'] = {"PLU 1", "PLU 2"}; });
   ASSERT_EQ(SendCommand(Request('P').c_str()), ACK);
   EXPECT_EQ(ReceiveDataFrame(FrameBuffer), ACK);
   EXPECT_STREQ(FrameBuffer, "PLU 1");
@@ -42,8 +42,10 @@ TEST_F(SimTest, ReadsOneRecordPerFrameThenEot) {
 }
 
 TEST_F(SimTest, EarlyEotCutsTheList) {
-  sim.state.records['P'] = {"1", "2", "3", "4"};
-  sim.faults.eotAfter = 1;
+  sim.Change([&](auto& state, auto& faults) {
+    state.records['P'] = {"1", "2", "3", "4"};
+    faults.eotAfter = 1;
+  });
   ASSERT_EQ(SendCommand(Request('P').c_str()), ACK);
   EXPECT_EQ(ReceiveDataFrame(FrameBuffer), ACK);
   EXPECT_EQ(ReceiveDataFrame(FrameBuffer), EOT);
@@ -63,8 +65,10 @@ TEST_F(SimTest, WrittenFramesAreKeptPerJobLetter) {
 }
 
 TEST_F(SimTest, ErrorFrameAnswersTheNthDataFrame) {
-  sim.faults.dataFrameError = 9;
-  sim.faults.dataFrameErrorAt = 2;
+  sim.Change([&](auto&, auto& faults) {
+    faults.dataFrameError = 9;
+    faults.dataFrameErrorAt = 2;
+  });
   ASSERT_EQ(SendCommand(Request('A', '1').c_str()), ACK);
   EXPECT_EQ(SendDataFrame("D01Aone", ETX), ACK);
   EXPECT_EQ(SendDataFrame("D01Atwo", ETX), ERROR_FRAME);
@@ -73,14 +77,16 @@ TEST_F(SimTest, ErrorFrameAnswersTheNthDataFrame) {
 }
 
 TEST_F(SimTest, AnnouncedErrorFrameNeverSent) {
-  sim.state.requestErrors['P'] = 10;
-  sim.faults.errorFrameWithheld = true;
+  sim.Change([&](auto& state, auto& faults) {
+    state.requestErrors['P'] = 10;
+    faults.errorFrameWithheld = true;
+  });
   EXPECT_EQ(SendCommand(Request('P').c_str()), ERROR_FRAME);
   EXPECT_EQ(LinkState.Errors, 0);  // the job reports no answer, not error 10
 }
 
 TEST_F(SimTest, BusyAlwaysAndOnce) {
-  sim.faults.busy = -1;
+  sim.Change([&](auto&, auto& faults) { faults.busy = -1; });
   EXPECT_EQ(SendCommand(Request('P').c_str()), BUSY);
   EXPECT_EQ(LinkState.Errors, LinkBusy);
   LinkState = LinkStateRecord{};
@@ -90,7 +96,7 @@ TEST_F(SimTest, BusyAlwaysAndOnce) {
 }
 
 TEST_F(SimTest, NakToTheProgramsFrames) {
-  sim.faults.nakFrames = 3;
+  sim.Change([&](auto&, auto& faults) { faults.nakFrames = 3; });
   EXPECT_EQ(SendCommand(Request('a', '2').c_str()), ACK);
   EXPECT_EQ(EndTransfer(), EOT);  // a zero job is the request alone
   Faults([](sim::QuarnelFaults& f) { f.nakFrames = 4; });
@@ -98,8 +104,10 @@ TEST_F(SimTest, NakToTheProgramsFrames) {
 }
 
 TEST_F(SimTest, BadCheckBytesAreSentAgain) {
-  sim.state.records['P'] = {"PLU 1"};
-  sim.faults.badChecks = 2;
+  sim.Change([&](auto& state, auto& faults) {
+    state.records['P'] = {"PLU 1"};
+    faults.badChecks = 2;
+  });
   ASSERT_EQ(SendCommand(Request('P').c_str()), ACK);
   EXPECT_EQ(ReceiveDataFrame(FrameBuffer), ACK);
   EXPECT_STREQ(FrameBuffer, "PLU 1");
@@ -110,30 +118,36 @@ TEST_F(SimTest, BadCheckBytesAreSentAgain) {
 }
 
 TEST_F(SimTest, ReplyWithoutStx) {
-  sim.state.records['P'] = {"PLU 1"};
-  sim.faults.noStx = 1;
+  sim.Change([&](auto& state, auto& faults) {
+    state.records['P'] = {"PLU 1"};
+    faults.noStx = 1;
+  });
   ASSERT_EQ(SendCommand(Request('P').c_str()), ACK);
   EXPECT_EQ(ReceiveDataFrame(FrameBuffer), 2);
   EXPECT_EQ(LinkState.Errors, LinkNoStx);
 }
 
 TEST_F(SimTest, OverlongReplyOverrunsTheBuffer) {
-  sim.state.records['P'] = {"PLU 1"};
-  sim.faults.overlong = true;
+  sim.Change([&](auto& state, auto& faults) {
+    state.records['P'] = {"PLU 1"};
+    faults.overlong = true;
+  });
   ASSERT_EQ(SendCommand(Request('P').c_str()), ACK);
   EXPECT_NE(ReceiveDataFrame(FrameBuffer), ACK);
   EXPECT_EQ(LinkState.Errors & LinkOverrun, LinkOverrun);
 }
 
 TEST_F(SimTest, DleBeforeEveryAnswer) {
-  sim.state.records['P'] = {"PLU 1"};
-  sim.faults.dleBeforeAnswers = true;
+  sim.Change([&](auto& state, auto& faults) {
+    state.records['P'] = {"PLU 1"};
+    faults.dleBeforeAnswers = true;
+  });
   ASSERT_EQ(SendCommand(Request('P').c_str()), ACK);
   EXPECT_EQ(ReceiveDataFrame(FrameBuffer), ACK);
 }
 
 TEST_F(SimTest, SilenceIsNoAnswer) {
-  sim.faults.silent = true;
+  sim.Change([&](auto&, auto& faults) { faults.silent = true; });
   EXPECT_EQ(SendByteAwaitReply(ENQ, 2), 0);
   EXPECT_EQ(LinkState.Errors, 0);
   EXPECT_EQ(sim.Received(), sim::Bytes{ENQ});
