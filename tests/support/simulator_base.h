@@ -116,19 +116,13 @@ int ServeUntilInterrupted(SimulatorBase& sim, const std::string& link);
 
 // The base with the concrete simulator's state and faults.  The serving
 // thread reads and changes them, so from outside they are reached only
-// under the lock: set and read through Change, read through StateNow.
+// under the lock, through Change.
 template <class State, class Faults>
 class Simulator : public SimulatorBase {
  public:
   // Changes (or looks at) state and faults, also while serving.
   void Change(const std::function<void(State&, Faults&)>& change) {
     Locked([&] { change(state, faults); });
-  }
-  // A copy of the state as it is now.
-  State StateNow() const {
-    State now;
-    Locked([&] { now = state; });
-    return now;
   }
 
  protected:

@@ -238,7 +238,9 @@ TEST_F(LinkTest, WriteEndsWithStatus0WhateverTheEndAnswer) {
   EXPECT_EQ(JobStatus, 0);
   sim.Stop();
   const std::vector<sim::Bytes> expected{sim::Bytes{7, 8, 9}};
-  EXPECT_EQ(sim.StateNow().written[0x05], expected);
+  std::vector<sim::Bytes> written;
+  sim.Change([&](auto& state, auto&) { written = state.written[0x05]; });
+  EXPECT_EQ(written, expected);
 }
 
 TEST_F(LinkTest, AbortIsNeverReset) {
