@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int CountReplySize = 2;
+
 bool IsSet(const char* key) { return Setting(key).set != 0; }
 
 }  // namespace
@@ -56,8 +58,9 @@ int PrepareJobSettings(char letter) {
     JobParams.FromRecord = JobParams.ToRecord = 0;
     WriteOutput("#\b");
     Packet request = MakeCommandPacket(0x98, 0, 0);
-    if (RequestBlock(request, PacketBuffer, PacketBound) && PacketBuffer.Length() >= 2)
-      row->Count = PacketBuffer.Word(0);
+    if (!RequestBlock(request, PacketBuffer, PacketBound) || ReplyShorterThan(PacketBuffer, CountReplySize))
+      return JobStatus;
+    row->Count = PacketBuffer.Word(0);
   }
   return JobStatus;
 }

@@ -110,3 +110,9 @@ bool RequestBlock(Packet& cmd, Packet& buf, uint16_t max) {
   if (endInstead && JobStatus == 0) JobStatus = 207;
   return JobStatus == 0;
 }
+
+bool ReplyShorterThan(const Packet& reply, int size) {
+  if (reply.Length() >= size) return false;
+  JobStatus = 213;
+  return true;
+}

@@ -18,3 +18,5 @@ void EndCommand(const Packet& cmd, uint8_t code);
 // One command that brings exactly one data packet into buf (receive bound
 // max); an end packet in its place closes the exchange and gives 207.
 bool RequestBlock(Packet& cmd, Packet& buf, uint16_t max);
+// A reply with fewer data bytes than its reader takes: JobStatus 213, true.
+bool ReplyShorterThan(const Packet& reply, int size);

@@ -38,12 +38,6 @@ void CopyText(char (&target)[N], const std::string& text) {
   target[n] = 0;
 }
 
-bool ReplyShorterThan(int size) {
-  if (PacketBuffer.Length() >= size) return false;
-  JobStatus = 213;
-  return true;
-}
-
 }  // namespace
 
 bool QueryRegisterInfo() {
@@ -52,7 +46,7 @@ bool QueryRegisterInfo() {
 }
 
 bool TakeRegisterInfo() {
-  if (ReplyShorterThan(IdentifyReplySize)) return false;
+  if (ReplyShorterThan(PacketBuffer, IdentifyReplySize)) return false;
   uint8_t* d = PacketBuffer.data;
   RegisterInfoRecord& info = RegisterInfo;
   info.PluCount = PacketBuffer.Word(38);
@@ -109,7 +103,7 @@ bool ReadDecimals() {
 }
 
 bool TakeDecimals() {
-  if (ReplyShorterThan(DecimalsReplySize)) return false;
+  if (ReplyShorterThan(PacketBuffer, DecimalsReplySize)) return false;
   const uint8_t* d = PacketBuffer.data;
   RegisterInfoRecord& info = RegisterInfo;
   info.LogicalNumber = d[6];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -179,6 +180,45 @@ TEST_F(ReadJob, IndexedSalesReadTheCountFirst) {
   };
   EXPECT_EQ(table, expected);
 }
+
+// A reply shorter than the size its reader takes ends the job with 213
+// before anything further is asked: no "OK." and no table.
+struct ShortReplyCase {
+  const char* name;
+  const char* job;
+  uint8_t command;
+  sim::Bytes reply;
+  std::vector<int> commands;  // what the register received
+  const char* table;
+};
+
+void PrintTo(const ShortReplyCase& c, std::ostream* os) { *os << c.name; }
+
+class ShortReply : public ReadJob, public ::testing::WithParamInterface<ShortReplyCase> {};
+
+TEST_P(ShortReply, EndsWith213) {
+  const ShortReplyCase& c = GetParam();
+  sim.Change([&](auto& state, auto&) {
+    state.readReplies[c.command] = {c.reply};
+    state.readReplies[0x9F] = {};  // a sales read would end at once
+  });
+  RunResult r = Run({"01", c.job});
+  EXPECT_TRUE(Has(r.out, Utf8(u8"*E213, Nesúhlasí počet položiek v bloku. ")));
+  EXPECT_TRUE(Lacks(r.out, "OK."));
+  EXPECT_EQ(ErrorFile(), "E213\r\nNes\xA3hlas\xA1 po\x9F" "et polo\xA7iek v bloku");
+  EXPECT_EQ(CommandCodes(), c.commands);
+  EXPECT_FALSE(dir.Exists(c.table));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShortReply,
+    ::testing::Values(
+        ShortReplyCase{"IdentificationOf83Bytes", "P0", 0xFF, sim::Bytes(83, '5'), {0xFF}, "JOB_P.DBF"},
+        ShortReplyCase{"DecimalsOf6Bytes", "P0", 0x81, sim::Bytes{2, 0, 3, 0x20, 0, 0}, {0xFF, 0x81},
+                       "JOB_P.DBF"},
+        ShortReplyCase{"SalesCountOf1Byte", "p0", 0x98, sim::Bytes{3}, {0xFF, 0x81, 0x85, 0x98}, "REP_P.DBF"},
+        ShortReplyCase{"SalesCountOf0Bytes", "p0", 0x98, sim::Bytes{}, {0xFF, 0x81, 0x85, 0x98}, "REP_P.DBF"}),
+    [](const ::testing::TestParamInfo<ShortReplyCase>& info) { return std::string(info.param.name); });
 
 // Department report quantities: 32-bit numbers on the older models,
 // doubles on the newer; the amounts after them are doubles on both.
