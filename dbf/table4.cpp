@@ -7,13 +7,16 @@
 #include "dbf/mem4.h"
 #include "dbf/name4.h"
 #include "dbf/index/index4.h"
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int working_name_size = 258;
+// Room for the longest name the system takes (PATH_MAX counts its NUL) and
+// the byte u4name_ext keeps free beyond it.
+constexpr int working_name_size = PATH_MAX + 1;
 
 void put16(uint8_t* at, uint32_t value) {
   at[0] = static_cast<uint8_t>(value);
@@ -24,13 +27,19 @@ uint16_t get16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] <
 
 char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The name given, at most 257 characters, with "DBF" unless it has an
-// extension, its file part upper-cased.  Empty after a severe error.
+// The name given, with "DBF" unless it has an extension, its file part
+// upper-cased.  A name the system would not take is never cut: it is the
+// severe error, and the result is empty.
 std::string working_name(const char* name, const char* extension, int replace) {
-  char buffer[working_name_size] = {};
-  u4copy_bounded(buffer, name ? name : "", working_name_size);
-  if (u4name_ext(buffer, working_name_size, extension, replace) != 0) return {};
-  return buffer;
+  const std::string given = name ? name : "";
+  if (given.size() >= PATH_MAX) {
+    db4fatal(e4result, "u4name_ext()", nullptr);
+    return {};
+  }
+  std::vector<char> buffer(working_name_size, '\0');
+  given.copy(buffer.data(), given.size());
+  if (u4name_ext(buffer.data(), working_name_size, extension, replace) != 0) return {};
+  return buffer.data();
 }
 
 // What the file can hold for the field's type and read back the same.
@@ -201,12 +210,12 @@ db4table* tbl4open(db4context* context, const char* name) {
   ring4append(&context->open_tables, table);
 
   // Longer base names are cut: nothing relies on the alias.
-  char base[working_name_size] = {};
-  if (u4name_piece(base, working_name_size, working.c_str(), 0, 0) != 0) {
+  std::vector<char> base(working.size() + 1, '\0');
+  if (u4name_piece(base.data(), static_cast<int>(base.size()), working.c_str(), 0, 0) != 0) {
     tbl4close(table);
     return nullptr;
   }
-  u4copy_bounded(table->alias, base, sizeof table->alias);
+  u4copy_bounded(table->alias, base.data(), sizeof table->alias);
 
   uint8_t head[32];
   if (disk4read_exact(&table->file, 0, head, 32) != 0) {

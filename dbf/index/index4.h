@@ -1,6 +1,7 @@
 // Index files and their tags: records and entry points, stubs in this build.
 #pragma once
 #include "dbf/list4.h"
+#include <climits>
 #include <cstdint>
 
 // Index and tag entry points.  The table layer is written for tables with
@@ -16,7 +17,7 @@ struct db4ndx {
   db4list tags;          // db4ktag; selected member = selected tag
   uint8_t keep_open;
   uint8_t locked;
-  char file_name[258];
+  char file_name[PATH_MAX];
 };
 
 // One tag of an index.

@@ -8,14 +8,16 @@
 #include "dbf/index/index4.h"
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 // Directory and base name without extension, upper-cased.
 std::string index_key(const char* name) {
-  char out[258] = {};
-  if (u4name_piece(out, sizeof out, name ? name : "", 1, 0) != 0) return {};
-  return out;
+  const std::string given = name ? name : "";
+  std::vector<char> out(given.size() + 1, '\0');
+  if (u4name_piece(out.data(), static_cast<int>(out.size()), given.c_str(), 1, 0) != 0) return {};
+  return out.data();
 }
 
 

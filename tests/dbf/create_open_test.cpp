@@ -1,6 +1,8 @@
 #include "tests/dbf/table_fixture.h"
 #include <ctime>
 #include <filesystem>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -189,6 +191,71 @@ TEST_F(DbfTable, WorkingNameAndAlias) {
     EXPECT_EQ(tbl4close(table), 0);
   }
   EXPECT_TRUE(Reports().empty());
+}
+
+// Names are taken whole up to the system's limit of 4095 characters (and
+// the NUL), in directories nested that deep.
+TEST_F(DbfTable, LongPathsNameTheirWholeFile) {
+  struct Case {
+    size_t directory;  // characters of the directory's path
+    const char* given;
+    const char* file;
+  };
+  const Case cases[] = {
+      {300, "job_p", "JOB_P.DBF"},
+      {300, "job_p.dbf", "JOB_P.DBF"},
+      {4085, "job_p", "JOB_P.DBF"},        // 4095 characters with its extension
+      {4084, "import.tmp", "IMPORT.TMP"},  // 4095 characters as given
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.directory);
+    const std::string top = Path(std::to_string(i));
+    const std::string deep = testsupport::MakeDeepDirectory(top, c.directory);
+    ASSERT_EQ(deep.size(), c.directory);
+    const std::string given = deep + "/" + c.given;
+    db4table* table = tbl4create(&context, given.c_str(), one_name, nullptr);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(tbl4close(table), 0);
+    table = tbl4open(&context, given.c_str());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(tbl4record_count(table), 0);
+    EXPECT_EQ(tbl4close(table), 0);
+    EXPECT_EQ(testsupport::FilesBelow(top),
+              std::vector<std::string>{deep.substr(top.size()) + "/" + c.file});
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
+// One character more than the system takes, however it comes about, is the
+// severe error for a name that does not fit, before any file is touched.
+TEST_F(DbfTable, NamesPastTheSystemLimitAreSevereErrors) {
+  struct Case {
+    size_t directory;  // characters of the directory's path; 0: the test's own
+    std::string given;
+  };
+  std::string dots;
+  while (dots.size() < 5000) dots += "x.";
+  const Case cases[] = {
+      {4086, "job_p"},       // 4096 characters with its extension
+      {4085, "job_pp.dbf"},  // 4096 characters as given
+      {0, dots},             // any start of it would make a name of its own
+  };
+  const std::vector<LoggedReport> severe = {{true, e4result, {"u4name_ext()"}}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    const std::string directory =
+        c.directory ? testsupport::MakeDeepDirectory(Path(std::to_string(i)), c.directory) : dir.string();
+    const std::string given = directory + "/" + c.given;
+    Reports().clear();
+    EXPECT_EQ(tbl4create(&context, given.c_str(), one_name, nullptr), nullptr);
+    EXPECT_EQ(Reports(), severe);
+    Reports().clear();
+    EXPECT_EQ(tbl4open(&context, given.c_str()), nullptr);
+    EXPECT_EQ(Reports(), severe);
+  }
+  EXPECT_EQ(testsupport::FilesBelow(dir.string()), std::vector<std::string>{});
 }
 
 TEST_F(DbfTable, FilesWithLowerCaseNamesOpenAsGiven) {

@@ -1,5 +1,6 @@
 #include "tests/support/files.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -24,6 +25,30 @@ bool WriteFile(const std::filesystem::path& path, std::string_view bytes) {
 
 bool WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   return WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::vector<std::string> FilesBelow(const std::string& top) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(top, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (it->is_regular_file()) found.push_back(it->path().string().substr(top.size()));
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::string MakeDeepDirectory(const std::string& top, size_t length) {
+  std::string path = top;
+  for (int level = 0; path.size() + 1 < length; ++level) {
+    size_t piece = std::min<size_t>(length - path.size() - 1, 200);
+    // A remainder of one character would leave room for the slash alone.
+    if (length - path.size() - 1 - piece == 1) --piece;
+    path += '/' + std::string(piece, static_cast<char>('a' + level % 26));
+  }
+  std::error_code ignored;
+  std::filesystem::create_directories(path, ignored);
+  return path;
 }
 
 }  // namespace testsupport

@@ -17,4 +17,13 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
 bool WriteFile(const std::filesystem::path& path, std::string_view bytes);
 bool WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
+// Regular files below a directory, as paths relative to it (each starting
+// with '/'), sorted.
+std::vector<std::string> FilesBelow(const std::string& top);
+
+// Makes directories nested below `top` until the deepest one's path is
+// exactly `length` characters long, and gives that path.  Each level is
+// one letter repeated, at most 200 of them.
+std::string MakeDeepDirectory(const std::string& top, size_t length);
+
 }  // namespace testsupport

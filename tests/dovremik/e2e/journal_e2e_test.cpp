@@ -13,6 +13,7 @@
 
 #include "tests/dovremik/e2e/e2e_fixture.h"
 #include "tests/sim/dovremik_sim_journal.h"
+#include "tests/support/files.h"
 
 namespace e2e {
 namespace {
@@ -62,17 +63,7 @@ class JournalRun : public DovremikRun {
     return Run(args);
   }
 
-  // Files below a directory, relative, sorted.
-  static std::vector<std::string> FilesBelow(const std::string& top) {
-    std::vector<std::string> found;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(top, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-      if (it->is_regular_file()) found.push_back(it->path().string().substr(top.size()));
-    std::sort(found.begin(), found.end());
-    return found;
-  }
-  std::vector<std::string> Files() const { return FilesBelow(root); }
+  std::vector<std::string> Files() const { return testsupport::FilesBelow(root); }
 
   std::string FileBytes(const std::string& rel) const { return dir.Read("root" + rel); }
 
@@ -224,13 +215,13 @@ TEST_F(JournalRun, RegisterBytesNeverLeaveTheRoot) {
   RunResult r = Download();
   EXPECT_TRUE(Has(r.out, "OK."));
   EXPECT_EQ(Files(), std::vector<std::string>{"/k2_.._-_..P00/2024-12/31-00001.txt"});
-  EXPECT_EQ(FilesBelow(dir.Path()).size(), 2u);  // the journal and the settings file
+  EXPECT_EQ(testsupport::FilesBelow(dir.Path()).size(), 2u);  // the journal and the settings file
 }
 
 TEST_F(JournalRun, DocPathIsTheRootWithoutTableArgument) {
   RunResult r = Run({"01", "a0", "/DOCPATH=" + dir.File("docs")});
   EXPECT_TRUE(Has(r.out, "OK."));
-  EXPECT_EQ(FilesBelow(dir.File("docs")).size(), 3u);
+  EXPECT_EQ(testsupport::FilesBelow(dir.File("docs")).size(), 3u);
 }
 
 TEST_F(JournalRun, DocumentsFolderHoldsTheJournalFolder) {
@@ -242,14 +233,14 @@ TEST_F(JournalRun, DocumentsFolderHoldsTheJournalFolder) {
   options.env["XDG_CONFIG_HOME"] = dir.File("home/.config");
   RunResult r = Run({"01", "a0"}, options);
   EXPECT_TRUE(Has(r.out, "OK."));
-  EXPECT_EQ(FilesBelow(dir.File("home/Dokumenty/" + Utf8(u8"Žurnály"))).size(), 3u);
+  EXPECT_EQ(testsupport::FilesBelow(dir.File("home/Dokumenty/" + Utf8(u8"Žurnály"))).size(), 3u);
 
   // Without the file, the folder Documents of the home directory.
   fs::remove(dir.File("home/.config/user-dirs.dirs"));
   fs::create_directories(dir.File("home/Documents"));
   r = Run({"01", "a0"}, options);
   EXPECT_TRUE(Has(r.out, "OK."));
-  EXPECT_EQ(FilesBelow(dir.File("home/Documents/" + Utf8(u8"Žurnály"))).size(), 3u);
+  EXPECT_EQ(testsupport::FilesBelow(dir.File("home/Documents/" + Utf8(u8"Žurnály"))).size(), 3u);
 }
 
 TEST_F(JournalRun, EraseSendsBothCommandsWithEightZeroBytes) {

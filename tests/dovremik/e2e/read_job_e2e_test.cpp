@@ -11,6 +11,7 @@
 
 #include "tests/dovremik/e2e/e2e_fixture.h"
 #include "tests/sim/dovremik_sim_records.h"
+#include "tests/support/files.h"
 #include "tests/support/skips.h"
 #include "tests/support/table_dump.h"
 
@@ -59,6 +60,34 @@ TEST_F(ReadJob, PluRecordsBecomeTableRecords) {
            u8"N_LNK=0|PC_S_DPH=167772.17"),
   };
   EXPECT_EQ(table, expected);
+}
+
+// A table path is taken whole, however deep; one the system would not take
+// ends the job with the severe error and makes no file.
+TEST_F(ReadJob, LongTablePathIsTakenWhole) {
+  StockPlus();
+  const std::string top = dir.File("long");
+  const std::string deep = testsupport::MakeDeepDirectory(top, 300);
+  RunResult r = Run({"01", "P0", "1", "100", deep + "/job_p"});
+  EXPECT_TRUE(Has(r.out, "OK.")) << r.out;
+  EXPECT_EQ(ErrorFile(), "");
+  EXPECT_EQ(testsupport::FilesBelow(top), std::vector<std::string>{deep.substr(top.size()) + "/JOB_P.DBF"});
+  SKIP_WITHOUT_DBF_READER();
+  std::vector<std::string> table = DumpTable(deep + "/JOB_P.DBF");
+  ASSERT_EQ(table.size(), 4u);
+  EXPECT_EQ(table[2],
+            "PLU=2|EAN_KOD=12|NAZOV=Mlieko|C_TS=1|PER_DPH=-1.0|STATUS=10000|N_F2=101|N_LNK=7|PC_S_DPH=0.59");
+}
+
+TEST_F(ReadJob, TablePathPastTheSystemLimitEndsTheJob) {
+  StockPlus();
+  std::string dots;
+  while (dots.size() < 5000) dots += "x.";
+  RunResult r = Run({"01", "P0", "1", "100", dir.File(dots)});
+  EXPECT_FALSE(Has(r.out, "OK.")) << r.out;
+  EXPECT_TRUE(Has(r.out, "*E-950, Neocakavany vysledok: u4name_ext(); . ")) << r.out;
+  EXPECT_EQ(ErrorFile(), "E-950\r\nNeocakavany vysledok: u4name_ext(); ");
+  EXPECT_EQ(testsupport::FilesBelow(dir.Path()), (std::vector<std::string>{"/DOVREMIK.ERR", "/dovremik.ini"}));
 }
 
 TEST_F(ReadJob, SkipZeroOffKeepsEmptyRecordsAndIsNoTableName) {

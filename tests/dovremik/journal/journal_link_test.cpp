@@ -98,13 +98,7 @@ class JournalLink : public LinkTest {
   }
 
   // Files below the root, as relative paths.
-  std::vector<std::string> Files() const {
-    std::vector<std::string> found;
-    for (const auto& e : fs::recursive_directory_iterator(root_))
-      if (e.is_regular_file()) found.push_back(e.path().string().substr(root_.size()));
-    std::sort(found.begin(), found.end());
-    return found;
-  }
+  std::vector<std::string> Files() const { return testsupport::FilesBelow(root_); }
 
   bool Writable(const std::string& rel) const {
     struct stat st;
