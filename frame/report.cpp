@@ -6,6 +6,7 @@
 #include "frame/program_profile.h"
 #include "frame/settings.h"
 #include "frame/output.h"
+#include "platform/codepage.h"
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -19,9 +20,12 @@ namespace {
 
 constexpr size_t kMessageLimit = 256;
 
-std::vector<const char*> Collect(const char* const* texts) {
-  std::vector<const char*> collected;
-  for (; *texts; ++texts) collected.push_back(*texts);
+// The message is 1250, but a file name among the texts is the file
+// system's UTF-8.  The library's own words are ASCII, and a 1250 text is
+// no UTF-8: both stay as they are.
+std::vector<std::string> Collect(const char* const* texts) {
+  std::vector<std::string> collected;
+  for (; *texts; ++texts) collected.push_back(Utf8ToCp1250(*texts));
   return collected;
 }
 
@@ -31,10 +35,10 @@ std::string TablePrefix(int code) {
 }
 
 // The first text that does not fit ends the list.
-std::string ErrorMessage(int code, const std::vector<const char*>& texts) {
+std::string ErrorMessage(int code, const std::vector<std::string>& texts) {
   std::string message = TablePrefix(code);
   for (size_t i = 0; i < texts.size(); ++i) {
-    const std::string text = texts[i];
+    const std::string& text = texts[i];
     if (message.size() + text.size() + 3 > kMessageLimit) break;
     if (i > 0) message += ';';
     message += text;
@@ -42,10 +46,9 @@ std::string ErrorMessage(int code, const std::vector<const char*>& texts) {
   return message;
 }
 
-std::string FatalMessage(int code, const std::vector<const char*>& texts) {
+std::string FatalMessage(int code, const std::vector<std::string>& texts) {
   std::string message = TablePrefix(code);
-  for (const char* t : texts) {
-    const std::string text = t;
+  for (const std::string& text : texts) {
     if (message.size() + text.size() + 4 > kMessageLimit) break;
     message += text + "; ";
   }

@@ -65,6 +65,47 @@ void AppendUtf8(std::string& out, unsigned code) {
   }
 }
 
+// The code point of the UTF-8 sequence at text[at] and its length; length 0
+// when no well-formed sequence starts there (overlong forms and surrogates
+// included).
+struct Decoded {
+  unsigned code = 0;
+  size_t length = 0;
+};
+
+Decoded DecodeUtf8(std::string_view text, size_t at) {
+  const unsigned char lead = static_cast<unsigned char>(text[at]);
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return {};
+  }
+  if (text.size() - at < length) return {};
+  unsigned code = lead & (0x7Fu >> length);
+  for (size_t i = 1; i < length; ++i) {
+    const unsigned char next = static_cast<unsigned char>(text[at + i]);
+    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return {};
+    code = (code << 6) | (next & 0x3Fu);
+  }
+  return {code, length};
+}
+
+char Cp1250Of(unsigned code) {
+  for (size_t i = 0; i < k1250ToUnicode.size(); ++i)
+    if (k1250ToUnicode[i] == code && code != 0xFFFD) return static_cast<char>(0x80 + i);
+  return '?';
+}
+
 }  // namespace
 
 unsigned char Cp1250ToCp852(unsigned char c) { return c < 0x80 ? c : k1250To852[c - 0x80]; }
@@ -77,6 +118,23 @@ std::string Cp1250ToUtf8(std::string_view text) {
   for (const char ch : text) {
     const unsigned char c = static_cast<unsigned char>(ch);
     AppendUtf8(out, c < 0x80 ? c : k1250ToUnicode[c - 0x80]);
+  }
+  return out;
+}
+
+std::string Utf8ToCp1250(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    const Decoded decoded = c < 0x80 ? Decoded{} : DecodeUtf8(text, at);
+    if (decoded.length == 0) {
+      out += static_cast<char>(c);
+      ++at;
+    } else {
+      out += Cp1250Of(decoded.code);
+      at += decoded.length;
+    }
   }
   return out;
 }

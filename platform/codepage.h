@@ -1,4 +1,4 @@
-// Code page conversions: 1250 to and from 852, and 1250 to UTF-8.
+// Code page conversions: 1250 to and from 852, and 1250 to and from UTF-8.
 #pragma once
 #include <string>
 #include <string_view>
@@ -12,3 +12,9 @@ unsigned char Cp852ToCp1250(unsigned char c);
 // Code page 1250 text as UTF-8, for the terminal, the window and file names
 // built from the programs' own texts.
 std::string Cp1250ToUtf8(std::string_view text);
+
+// UTF-8 text (a file name from the file system) as code page 1250, for a
+// message among the programs' own texts; '?' for a character 1250 lacks.
+// Bytes that do not form UTF-8 are kept: such a text is taken as 1250
+// already.
+std::string Utf8ToCp1250(std::string_view text);

@@ -129,6 +129,34 @@ TEST(Codepage, Utf8ForDisplay) {
   EXPECT_EQ(Cp1250ToUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
 }
 
+TEST(Codepage, Utf8NameInAMessage) {
+  struct Case {
+    std::string utf8;
+    std::string cp1250;
+  };
+  const Case cases[] = {
+      {"JOB_P.DBF", "JOB_P.DBF"},
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+      // "žlté/nový", "Ľ", the euro sign.
+      {"\xC5\xBElt\xC3\xA9/nov\xC3\xBD", "\x9Elt\xE9/nov\xFD"},
+      {"\xC4\xBD", "\xBC"},
+      {"\xE2\x82\xAC", "\x80"},
+      // Characters 1250 lacks: "ñ", a CJK letter, one beyond 16 bits, U+FFFD.
+      {"\xC3\xB1", "?"},
+      {"\xE4\xB8\xAD", "?"},
+      {"\xF0\x9F\x98\x80", "?"},
+      {"\xEF\xBF\xBD", "?"},
+      // No UTF-8: a 1250 "č", a lone continuation byte, a cut sequence, an
+      // overlong form and a surrogate are kept byte for byte.
+      {"\xE8" "a", "\xE8" "a"},
+      {"\x80", "\x80"},
+      {"x\xC5", "x\xC5"},
+      {"\xC0\xAF", "\xC0\xAF"},
+      {"\xED\xA0\x80", "\xED\xA0\x80"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1250(c.utf8), c.cp1250) << c.cp1250;
+}
+
 TEST(ExeDirectory, DirectoryWithTrailingSlash) {
   const std::string directory = GetExeDirectory();
   ASSERT_FALSE(directory.empty());

@@ -1,5 +1,6 @@
 #include "tests/support/files.h"
 #include "tests/support/frame_job_fixture.h"
+#include "tests/support/text_expect.h"
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@ using FrameReport = testsupport::FrameJobTest;
 TEST_F(FrameReport, LibraryErrorMessages) {
   const std::string long_text(240, 'a');
   const std::string filler(245, 'b');
+  const std::string utf8_name = testsupport::Utf8(u8"žlté ñ/nový.DBF");
   struct Case {
     int code;
     std::vector<const char*> texts;
@@ -22,6 +24,11 @@ TEST_F(FrameReport, LibraryErrorMessages) {
   const std::vector<Case> cases = {
       {-60, {"File Name:", "JOB_P.DBF"}, "Otvaranie suboru: File Name:;JOB_P.DBF"},
       {-440, {"POLE", "text"}, "Preplnenie pri vyhodnocovani vyrazu: POLE;text"},
+      // A file name is the file system's UTF-8; the message is 1250
+      // (ž é ý: 9E E9 FD), '?' for what 1250 lacks.
+      {-60, {"File Name:", utf8_name.c_str()}, "Otvaranie suboru: File Name:;\x9Elt\xE9 ?/nov\xFD.DBF"},
+      // A text that is not UTF-8 is 1250 already ("č" is E8).
+      {-440, {"CENA", "1,5\xE8"}, "Preplnenie pri vyhodnocovani vyrazu: CENA;1,5\xE8"},
       {-999, {"a", "b"}, "a;b"},
       {-920, {}, "Malo pamati: "},
       // The second text does not fit: it and every later one are left out.

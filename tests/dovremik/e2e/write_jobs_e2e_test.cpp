@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -306,6 +307,31 @@ TEST_F(WriteJob, EmptyTableSendsNothing) {
   RunResult r = Run({"01", "C1"});
   EXPECT_EQ(ErrorFile().substr(0, 6), "E-70\r\n");
   EXPECT_EQ(CommandCodes(), (std::vector<int>{0xFF}));
+}
+
+// A table or text file in a folder with letters outside ASCII: the report
+// names it as the user wrote it ('?' for what 1250 lacks: "ñ", a CJK
+// letter).  The error file keeps the job's own closing report.
+TEST_F(WriteJob, MissingTableNamedAsItselfOnTheTerminal) {
+  const std::string folder = dir.File(Utf8(u8"ñ中 žlté"));
+  std::filesystem::create_directory(folder);
+  struct Case {
+    const char* settings;
+    const char* before;  // the table library's word in front of a name
+    const char8_t* name;
+  };
+  const Case cases[] = {
+      {"", "File Name:;", u8"/?? žlté/NOVý.DBF. \n"},
+      {"TEXTFILE=1\n", "", u8"/?? žlté/nový.TXT. \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    WriteIni("01=15", c.settings);
+    RunResult r = Run({"01", "P1", "1", "3", folder + Utf8(u8"/nový")});
+    EXPECT_TRUE(Has(r.out, std::string("*E-60, Otvaranie suboru: ") + c.before + dir.Path() + Utf8(c.name)));
+    EXPECT_TRUE(Lacks(r.out, "OK."));
+    EXPECT_EQ(ErrorFile(), "E-60\r\n??? chyba");
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and the reports of records that cannot be sent.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,31 @@ TEST_F(QuarnelRun, RecordThatCannotBeSentIsReportedWithItsNumber) {
     EXPECT_TRUE(Lacks(run.out, "OK."));
     EXPECT_EQ(ErrorFile(), c.file);
     EXPECT_EQ(Written('U').size(), c.sent) << c.file;
+  }
+}
+
+// A table in a folder with letters outside ASCII: the report names it as
+// the user wrote it, and the error file holds it in the file's code page.
+// 1250 has no "ñ" and no CJK letter: each shows as '?'.
+TEST_F(QuarnelRun, MissingTableNamedAsItselfOnTheTerminalAndInTheErrorFile) {
+  const std::string folder = dir.File(Utf8(u8"ñ中 žlté"));
+  std::filesystem::create_directory(folder);
+  struct Case {
+    const char* settings;
+    std::string file;
+  };
+  // ž é ý: 852 A7 82 EC, 1250 9E E9 FD.
+  const Case cases[] = {
+      {"", "E-60\r\nOtvaranie suboru: File Name:;" + dir.Path() + "/?? \xA7lt\x82/NOV\xEC.DBF"},
+      {"CODEPAGE=1250\n", "E-60\r\nOtvaranie suboru: File Name:;" + dir.Path() + "/?? \x9Elt\xE9/NOV\xFD.DBF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    WriteIni("01=10", c.settings);
+    const RunResult run = Run({"01", "U1", "1", "3", folder + Utf8(u8"/nový")});
+    EXPECT_TRUE(Has(run.out, "*E-60: Otvaranie suboru: File Name:;" + dir.Path() + Utf8(u8"/?? žlté/NOVý.DBF\n")));
+    EXPECT_TRUE(Lacks(run.out, "OK."));
+    EXPECT_EQ(ErrorFile(), c.file);
   }
 }
 
