@@ -13,6 +13,7 @@ namespace {
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile sig_atomic_t writeFd = -1;
 struct sigaction previous[3];
+bool installed[3];
 struct sigaction previousPipe;
 
 void OnSignal(int sig) {
@@ -36,7 +37,12 @@ SignalPresses::SignalPresses() {
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
-  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &sa, &previous[i]);
+  for (int i = 0; i < 3; ++i) {
+    // Whoever started us ignored it on purpose (nohup, a script's
+    // background job): it stays ignored.
+    installed[i] = sigaction(kSignals[i], nullptr, &previous[i]) == 0 && previous[i].sa_handler != SIG_IGN;
+    if (installed[i]) sigaction(kSignals[i], &sa, nullptr);
+  }
   // A reader that went away (a closed pipe on standard output) is a failed
   // write, not the end of the program.
   struct sigaction ignore {};
@@ -47,7 +53,8 @@ SignalPresses::SignalPresses() {
 
 SignalPresses::~SignalPresses() {
   if (readFd_ < 0) return;
-  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &previous[i], nullptr);
+  for (int i = 0; i < 3; ++i)
+    if (installed[i]) sigaction(kSignals[i], &previous[i], nullptr);
   sigaction(SIGPIPE, &previousPipe, nullptr);
   int w = writeFd;
   writeFd = -1;

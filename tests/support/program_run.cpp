@@ -173,6 +173,8 @@ Process::Process(const RunOptions& options) : s_(std::make_unique<State>()) {
   if (pid == 0) {
     // The program starts as from a shell: default pipe signal, nothing blocked.
     signal(SIGPIPE, SIG_DFL);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+    for (int sig : options.ignoredSignals) signal(sig, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

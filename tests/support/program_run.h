@@ -38,6 +38,10 @@ struct RunOptions {
   // Standard input stays open after `input` for Process::Send (RunProgram:
   // until the program ends).
   bool inputOpen = false;
+  // Started with these ignored, as under nohup or in a script's background
+  // job; SIGINT, SIGTERM and SIGHUP otherwise start at their default,
+  // whatever the test inherited.
+  std::vector<int> ignoredSignals;
   // RunProgram only: keys and signals at their times (standard input stays
   // open while there are presses), and the time after which the program is
   // killed.

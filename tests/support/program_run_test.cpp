@@ -76,6 +76,21 @@ TEST(RunProgram, SignalsAtTheirTimes) {
   EXPECT_GE(r.wallSeconds, 0.3);
 }
 
+TEST(RunProgram, SignalsIgnoredAtTheStartOrAtTheirDefault) {
+  // What the test inherited does not count: a signal that is not named
+  // starts at its default.
+  signal(SIGHUP, SIG_IGN);
+  RunOptions o = Shell("kill -HUP $$; echo alive");
+  RunResult r = RunProgram(o);
+  signal(SIGHUP, SIG_DFL);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.exitCode, 128 + SIGHUP);
+  o.ignoredSignals = {SIGHUP};
+  r = RunProgram(o);
+  EXPECT_EQ(r.out, "alive\n");
+  EXPECT_EQ(r.exitCode, 0);
+}
+
 TEST(RunProgram, HeadlessOnOnePort) {
   testsupport::TempDir dir("port");
   setenv("COM5", "/dev/ttyS4", 1);

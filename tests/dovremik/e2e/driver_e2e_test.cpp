@@ -1,9 +1,12 @@
 // The program from its command line to its report, against the simulator.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/dovremik/e2e/e2e_fixture.h"
@@ -183,6 +186,52 @@ TEST_F(DriverRun, EndButtonAbortsTheJob) {
   RunResult r = Run({"01", "P0"}, options);
   EXPECT_FALSE(r.killed);
   EXPECT_TRUE(Has(r.out, Utf8(u8"*E216, Prerušenie komunikácie obsluhou. ")));
+}
+
+// nohup, or a script's background job, starts the program with the signal
+// ignored: it is then no press of the end button.  One that was not ignored
+// still is.
+TEST_F(DriverRun, SignalIgnoredAtTheStartLeavesTheJobRunning) {
+  const struct {
+    std::vector<int> ignored;
+    int sent;
+    bool aborts;
+  } cases[] = {
+      {{SIGHUP}, SIGHUP, false},
+      {{SIGINT, SIGHUP}, SIGINT, false},
+      {{SIGHUP}, SIGTERM, true},
+      {{}, SIGHUP, true},
+  };
+  WriteIni();
+  sim.Start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "signal " << c.sent << ", " << c.ignored.size() << " ignored");
+    dir.Write("DOVREMIK.ERR", "");
+    // The first two pings go unanswered, so the job waits a second after
+    // each, and the third is answered.
+    sim.Change([](auto&, auto& faults) { faults.silentPings = 2; });
+    const size_t pingsBefore = sim.LogOfType(0).size();
+    RunOptions options;
+    options.ignoredSignals = c.ignored;
+    testsupport::HeadlessOnPort(options, DOVREMIK_EXE, {"01", "I0"}, dir.Path(), 1, sim.SlavePath());
+    testsupport::Process program(options);
+    ASSERT_TRUE(program.Started());
+    for (int waited = 0; waited < 20000 && sim.LogOfType(0).size() == pingsBefore; waited += 10)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GT(sim.LogOfType(0).size(), pingsBefore) << "the job sent no ping";
+    program.Signal(c.sent);
+    ASSERT_TRUE(program.Wait(30000));
+    EXPECT_EQ(program.ExitCode(), 0);
+    const std::string out = program.Output();
+    if (c.aborts) {
+      EXPECT_TRUE(Has(out, Utf8(u8"*E216, Prerušenie komunikácie obsluhou. ")));
+      EXPECT_TRUE(Lacks(out, "OK."));
+      EXPECT_EQ(ErrorFile(), "E216\r\nPreru\xE7" "enie komunik\xA0" "cie obsluhou");
+    } else {
+      EXPECT_TRUE(Has(out, "OK."));
+      EXPECT_EQ(ErrorFile(), "");
+    }
+  }
 }
 
 TEST_F(DriverRun, CreateOnlyMakesTheEmptyTableWithoutPreparation) {
