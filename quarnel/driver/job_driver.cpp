@@ -32,6 +32,12 @@ const char* ModeWord(char mode) {
   }
 }
 
+constexpr uint8_t NoAnswer = 0;
+
+// The register's EOT ends a read's list well; where an ACK was due it cut
+// the job short, which is no answer to what was sent.
+uint8_t CutShortByEot(uint8_t answer) { return answer == EOT ? NoAnswer : answer; }
+
 // The request, the records and the end of the transfer; the last answer.
 uint8_t Transfer(int& result) {
   const char letter = JobRequest[RequestJobAt];
@@ -51,15 +57,15 @@ uint8_t Transfer(int& result) {
   if (letter == 'D' && mode != '2') {
     // Items without an EAN code go in first; the key frames send their own
     // request for 'D'.
-    if (!UploadItemsWithoutEan(table, last)) return last;
+    if (!UploadItemsWithoutEan(table, last)) return CutShortByEot(last);
   } else {
     last = SendCommand(JobRequest);
-    if (last != ACK) return last;
+    if (last != ACK) return CutShortByEot(last);
   }
 
   std::fill(FrameBuffer, FrameBuffer + FrameBufferSize, '\0');
   if (mode == '0') return ReadRecords(table, letter, result);
-  if (mode == '1') return WriteRecords(table, letter, FromRecord, ToRecord, last, result);
+  if (mode == '1') return CutShortByEot(WriteRecords(table, letter, FromRecord, ToRecord, last, result));
   return last;
 }
 
@@ -74,6 +80,8 @@ uint8_t RunTransfer(int& result) {
                 JobRequest + RequestSlaveAt, ModeWord(JobRequest[RequestModeAt]), JobRequest[RequestJobAt]);
     WriteOutput("s\b");
     last = Transfer(result);
+  } else {
+    last = CutShortByEot(last);
   }
   EndTransfer();
   CloseRegisterJob();

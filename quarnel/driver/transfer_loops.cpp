@@ -93,13 +93,16 @@ uint8_t ReadRecords(db4table* table, char letter, int& result) {
   uint8_t answer;
   while ((answer = ReceiveDataFrame(FrameBuffer)) == ACK) {
     if (!StepSpinner()) break;
+    // A frame without payload leaves the buffer as it was: nothing new.
+    if (ReceivedPayloadLength() == 0) continue;
     const int stored = StoreDeviceRecord(table, FrameBuffer, letter, PriceDecimals, DepartmentFlagsAnd);
     EndOnLibraryError();
     if (stored > 0) break;
   }
-  // Only a list that the register ended itself is whole: after a link
-  // failure or an abort nothing is rescaled or exported.
-  if (answer != EOT) return answer;
+  // Only a list that the register ended itself, between records, is whole:
+  // after a link failure, a cut record or an abort nothing is rescaled or
+  // exported.
+  if (answer != EOT || DropPendingRecord()) return answer;
   if (DeviceVersion >= 20 && NeedsRescale(letter) && tbl4record_count(table) != 0) {
     result = RescaleQuantities(table, FrameBuffer, letter, DepartmentFlagsAnd, JobRecords.rescaleLink());
     EndOnLibraryError();

@@ -17,8 +17,9 @@ bool UploadItemsWithoutEan(db4table* table, uint8_t& last);
 
 // Mode '0': stores every received record until the register's EOT, then
 // rescales quantities where the job needs it and writes the text file when
-// TEXTFILE is set.  A list that ends otherwise (a link failure, a broken
-// record, an abort) goes to the report without either.
+// TEXTFILE is set.  A frame without payload stores nothing.  A list that
+// ends otherwise (a link failure, a broken record, an EOT inside a record,
+// an abort) goes to the report without either.
 uint8_t ReadRecords(db4table* table, char letter, int& result);
 
 // Mode '1': sends the table's records from record `from` (0: the first) up

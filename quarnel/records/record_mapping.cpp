@@ -167,6 +167,12 @@ int StoreDeviceRecord(db4table* table, const char* text, char letter,
   return tbl4write_new_record(table);
 }
 
+bool DropPendingRecord() {
+  if (PendingFieldCount == 0) return false;
+  DropCutRecord();
+  return true;
+}
+
 int BuildDeviceRecord(db4table* table, std::string& output, char letter,
                       [[maybe_unused]] int priceDecimals, int departmentFlagsAnd) {
   output.clear();

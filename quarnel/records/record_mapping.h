@@ -23,6 +23,10 @@ extern int PendingFieldCount;
 // read loop stops on it.
 constexpr int RecordTextCut = 131;
 
+// The register's list has ended: a record still pending is cut, dropped as
+// a text that ends inside a field is.  True when there was one.
+bool DropPendingRecord();
+
 // Stores a received record text (NUL-ended payload) into a new record of
 // the table; a record may span frames, each carrying whole fields.  0 while
 // the record is incomplete, else the append's result (0, or a negative

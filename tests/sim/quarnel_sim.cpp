@@ -97,6 +97,8 @@ void QuarnelSim::OnControl(uint8_t b) {
         SendByte(Busy);
       } else if (phase_ == Phase::RequestFrame || phase_ == Phase::Writing) {
         SendByte(lastAnswer_);  // the program asks again for its answer
+      } else if (faults.enquiriesBeforeEot >= 0 && faults.enquiriesBeforeEot-- == 0) {
+        EndWithEot();
       } else {
         phase_ = Phase::RequestFrame;
         SendByte(ACK);
@@ -171,6 +173,10 @@ void QuarnelSim::OnFrame(const std::string& text, bool checkOk) {
     SendByte(NAK);
     return;
   }
+  if (AnsweredWithEot(text)) {
+    EndWithEot();
+    return;
+  }
   if (phase_ == Phase::RequestFrame)
     OnRequest(text);
   else
@@ -191,6 +197,18 @@ bool QuarnelSim::Refused(const std::string& text) {
   }
   refusals_ = 0;
   return false;
+}
+
+bool QuarnelSim::AnsweredWithEot(const std::string& text) const {
+  if (faults.eotJob == 0) return false;
+  if (phase_ == Phase::RequestFrame) return faults.eotFrameAt == 0 && QuarnelRequest{text}.Job() == faults.eotJob;
+  return request_.Job() == faults.eotJob && dataFrames_ + 1 == faults.eotFrameAt;
+}
+
+// The frame or ENQ is not taken: the register ends its side at once.
+void QuarnelSim::EndWithEot() {
+  phase_ = Phase::Idle;
+  SendByte(EOT);
 }
 
 void QuarnelSim::OnRequest(const std::string& text) {

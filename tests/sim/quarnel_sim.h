@@ -11,8 +11,8 @@
 // department flags) are built from the scripted state unless records of
 // their own are set.  Frames written to it (write jobs, key frames of job
 // 'D') are kept per job letter of their request; a request or a written
-// frame of a chosen letter can be refused.  A zero request of a report
-// letter empties that report.
+// frame of a chosen letter can be refused, or answered with EOT, and so can
+// a chosen ENQ.  A zero request of a report letter empties that report.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +43,10 @@ struct QuarnelState {
   int priceDecimals = 2;            // 0 to 3
   std::vector<double> vatRates = {20.0, 10.0};  // percent, 0 to 4 of them
   std::vector<int> departmentFlags = {3, 3, 2};  // 2 or 3, one frame each
-  // Job letter -> record texts, one per reply frame unless spread.
+  // Job letter -> record texts, one per reply frame unless spread.  A text
+  // is sent as it is, so a reply can also be scripted frame by frame: an
+  // empty text is a frame without payload, a piece of a record a frame
+  // that carries only some of its fields.
   std::map<char, std::vector<std::string>> records;
   // Job letter -> reply records of that letter are cut after every this
   // many fields (none: whole records, cut only where a frame is full).
@@ -72,6 +75,12 @@ struct QuarnelFaults : LineFaults {
   // it (four times), after which the program moves on or gives up:
   char refuseJob = 0;        // the letter of its request...
   int refuseFrameAt = 0;     // ...0: the request itself, n: the n-th written frame
+  // EOT answered where ACK was due, which ends the register's side of the
+  // transfer:
+  int enquiriesBeforeEot = -1;  // ENQs opening a request answered as usual
+                                // before the next one is answered EOT (-1: none)
+  char eotJob = 0;           // a frame of the transfer of this job letter...
+  int eotFrameAt = 0;        // ...0: the request itself, n: the n-th written frame
 };
 
 // A frame as the register sends it: STX, the 4-character header, the
@@ -93,6 +102,8 @@ class QuarnelSim : public Simulator<QuarnelState, QuarnelFaults> {
   void OnControl(uint8_t b);
   void OnFrame(const std::string& text, bool checkOk);
   bool Refused(const std::string& text);
+  bool AnsweredWithEot(const std::string& text) const;
+  void EndWithEot();
   void OnRequest(const std::string& text);
   void OnDataFrame(const std::string& text);
   void AnnounceError(int number);

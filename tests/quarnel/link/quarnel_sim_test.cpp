@@ -51,6 +51,35 @@ TEST_F(SimTest, EarlyEotCutsTheList) {
   EXPECT_EQ(ReceiveDataFrame(FrameBuffer), EOT);
 }
 
+TEST_F(SimTest, EmptyTextIsAFrameWithoutPayload) {
+  sim.Change([&](auto& state, auto&) { state.records['P'] = {"", "PLU 2"}; });
+  ASSERT_EQ(SendCommand(Request('P').c_str()), ACK);
+  EXPECT_EQ(ReceiveDataFrame(FrameBuffer), ACK);
+  EXPECT_EQ(LinkState.Position, 7);
+  EXPECT_EQ(ReceiveDataFrame(FrameBuffer), ACK);
+  EXPECT_STREQ(FrameBuffer, "PLU 2");
+}
+
+TEST_F(SimTest, EotInPlaceOfAck) {
+  // The second ENQ that opens a request.
+  Faults([](sim::QuarnelFaults& f) { f.enquiriesBeforeEot = 1; });
+  EXPECT_EQ(SendCommand(Request('a', '2').c_str()), ACK);
+  EXPECT_EQ(EndTransfer(), EOT);
+  EXPECT_EQ(SendCommand(Request('a', '2').c_str()), EOT);
+  EXPECT_EQ(SendCommand(Request('a', '2').c_str()), ACK);
+  EXPECT_EQ(EndTransfer(), EOT);
+  // The request of one letter.
+  Faults([](sim::QuarnelFaults& f) { f.eotJob = 'C'; });
+  EXPECT_EQ(SendCommand(Request('C', '1').c_str()), EOT);
+  // Its second written frame, which the register does not take.
+  Faults([](sim::QuarnelFaults& f) { f.eotFrameAt = 2; });
+  ASSERT_EQ(SendCommand(Request('C', '1').c_str()), ACK);
+  EXPECT_EQ(SendDataFrame("D01Cfirst", ETX), ACK);
+  EXPECT_EQ(SendDataFrame("D01Csecond", ETX), EOT);
+  EXPECT_EQ(sim.Written().at('C'), std::vector<std::string>{"D01Cfirst"});
+  EXPECT_EQ(LinkState.Errors, 0);
+}
+
 TEST_F(SimTest, WrittenFramesAreKeptPerJobLetter) {
   ASSERT_EQ(SendCommand(Request('C', '1').c_str()), ACK);
   EXPECT_EQ(SendDataFrame("D01Cfirst", ETX), ACK);
