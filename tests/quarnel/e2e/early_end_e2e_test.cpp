@@ -32,6 +32,19 @@ struct EarlyEndCase {
 
 class EarlyEnd : public QuarnelRun {
  protected:
+  // A failure shows its report on the terminal and in the error file and
+  // never "OK."; a success (report null) writes no error file.
+  void ExpectEnd(const RunResult& run, const char8_t* report, const char* file) {
+    if (report) {
+      EXPECT_TRUE(Has(run.out, Utf8(report)));
+      EXPECT_TRUE(Lacks(run.out, "OK."));
+      EXPECT_EQ(ErrorFile(), file);
+    } else {
+      EXPECT_TRUE(Has(run.out, "OK."));
+      EXPECT_FALSE(dir.Exists("QUARNEL.ERR"));
+    }
+  }
+
   // Runs each case on a register scripted afresh; the terminal text and
   // the error file tell how the job ended; `also` checks more after each.
   void RunCases(const std::vector<EarlyEndCase>& cases,
@@ -46,15 +59,7 @@ class EarlyEnd : public QuarnelRun {
         faults = sim::QuarnelFaults{};
         if (c.script) c.script(state, faults);
       });
-      const RunResult run = Run(c.args);
-      if (c.report) {
-        EXPECT_TRUE(Has(run.out, Utf8(c.report)));
-        EXPECT_TRUE(Lacks(run.out, "OK."));
-        EXPECT_EQ(ErrorFile(), c.file);
-      } else {
-        EXPECT_TRUE(Has(run.out, "OK."));
-        EXPECT_FALSE(dir.Exists("QUARNEL.ERR"));
-      }
+      ExpectEnd(Run(c.args), c.report, c.file);
       if (c.letter) {
         EXPECT_EQ(Written(c.letter).size(), c.written);
       }
@@ -196,15 +201,7 @@ TEST_F(EarlyEnd, ReadStoresWholeRecordsOnly) {
     SCOPED_TRACE(c.what);
     std::remove(dir.File("QUARNEL.ERR").c_str());
     sim.Change([&](sim::QuarnelState& state, sim::QuarnelFaults&) { state.records['P'] = c.frames; });
-    const RunResult run = Run({"01", "P0"});
-    if (c.report) {
-      EXPECT_TRUE(Has(run.out, Utf8(c.report)));
-      EXPECT_TRUE(Lacks(run.out, "OK."));
-      EXPECT_EQ(ErrorFile(), c.file);
-    } else {
-      EXPECT_TRUE(Has(run.out, "OK."));
-      EXPECT_FALSE(dir.Exists("QUARNEL.ERR"));
-    }
+    ExpectEnd(Run({"01", "P0"}), c.report, c.file);
     EXPECT_EQ(TableRecordBytes(dir.File("JOB_P.DBF")), c.stored);
   }
 }
