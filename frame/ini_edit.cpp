@@ -1,11 +1,9 @@
 #include "frame/ini_edit.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "frame/numbers.h"
+#include "platform/file_rewrite.h"
 
 namespace {
 
@@ -100,43 +98,17 @@ bool StoreIniValue(const std::string& path, const std::string& section, const st
   fs::path target = fs::canonical(path, ec);
   if (ec) return false;
 
+  // Copies for other registers store theirs in the same file: each waits
+  // for the others' rewrites.  A file that cannot be written keeps its old
+  // entry.
+  platform::FileRewrite file(target.string());
   std::string content;
-  {
-    std::ifstream in(target, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    content = all.str();
-  }
+  if (!file.locked() || !file.Read(content)) return false;
   std::string eol = content.find("\r\n") != std::string::npos || content.empty() ? "\r\n" : "\n";
   std::vector<IniLine> lines = SplitIniLines(content);
   if (!SetIniValue(lines, section, key, value, eol)) return false;
 
-  // A settings file that cannot be written keeps its old entry.
-  if (std::FILE* probe = std::fopen(target.c_str(), "r+")) {
-    std::fclose(probe);
-  } else {
-    return false;
-  }
-  fs::path temporary = target;
-  temporary += ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    // Whatever stands under that name and cannot be written is not ours.
-    if (!out.is_open()) return false;
-    for (const IniLine& line : lines) out << line.text << line.end;
-    out.flush();
-    if (!out) {
-      out.close();
-      fs::remove(temporary, ec);
-      return false;
-    }
-  }
-  fs::permissions(temporary, fs::status(target, ec).permissions(), ec);
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
-    return false;
-  }
-  return true;
+  std::string text;
+  for (const IniLine& line : lines) text += line.text + line.end;
+  return file.Replace(text);
 }

@@ -25,7 +25,8 @@ bool SetIniValue(std::vector<IniLine>& lines, const std::string& section, const 
                  long value, const std::string& eol);
 
 // SetIniValue on the settings file at path.  The file is rewritten through a
-// temporary beside it and keeps its permissions; its line ends decide eol
+// temporary of this writer's own beside it and keeps its permissions; other
+// writers wait from the read to the rename.  Its line ends decide eol
 // ("\r\n" unless it has only "\n").  A file that is missing or cannot be
 // written keeps what it holds: false.
 bool StoreIniValue(const std::string& path, const std::string& section, const std::string& key,

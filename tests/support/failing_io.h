@@ -6,10 +6,12 @@
 //   context.io = &io;   // after db4init; io must outlive the tables
 #pragma once
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <string>
 
 namespace testsupport {
@@ -57,5 +59,29 @@ inline int RefuseWriting(const char* name, int flags, mode_t mode) {
   }
   return ::open(name, flags, mode);
 }
+
+// While it lives, no regular file of this process can grow, also for root:
+// the file size limit is 0 and SIGXFSZ is ignored, so such a write fails
+// with EFBIG.  Keep it around the call under test only.
+class FilesCannotGrow {
+ public:
+  FilesCannotGrow() {
+    ::getrlimit(RLIMIT_FSIZE, &before_);
+    rlimit none = before_;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+    signal_ = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FilesCannotGrow() {
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, signal_);
+  }
+  FilesCannotGrow(const FilesCannotGrow&) = delete;
+  FilesCannotGrow& operator=(const FilesCannotGrow&) = delete;
+
+ private:
+  rlimit before_{};
+  void (*signal_)(int) = SIG_DFL;
+};
 
 }  // namespace testsupport

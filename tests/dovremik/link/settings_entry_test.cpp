@@ -5,6 +5,7 @@
 
 #include "dovremik/link/model_setting.h"
 #include "tests/dovremik/link/link_fixture.h"
+#include "tests/support/failing_io.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -64,14 +65,14 @@ TEST_F(SettingsFileTest, TypeSettingLeavesTheKeyAtZero) {
   EXPECT_EQ(ReadFile("dovremik.ini"), "[Setup]\n0=3\n");
 }
 
-// Binds root too: the replacement file cannot be made where a directory
-// holds its name.
+// Binds root too: the replacement is made but cannot be written.
 TEST_F(SettingsFileTest, ReplacementThatCannotBeMadeLeavesEverythingAsItWas) {
   WriteFile("dovremik.ini", "[Setup]\n0=1\n");
-  fs::create_directory("dovremik.ini.new");
-  StoreModelType(75);
+  {
+    testsupport::FilesCannotGrow full;
+    StoreModelType(75);
+  }
   EXPECT_EQ(ReadFile("dovremik.ini"), "[Setup]\n0=1\n");
-  EXPECT_TRUE(fs::is_directory("dovremik.ini.new"));
   EXPECT_EQ(JobStatus, 0);
 }
 
