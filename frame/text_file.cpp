@@ -10,6 +10,7 @@
 #include "dbf/error4.h"
 #include "dbf/field4.h"
 #include "dbf/io4.h"
+#include "dbf/name4.h"
 #include "dbf/record4.h"
 #include "dbf/table4.h"
 #include "frame/job_host.h"
@@ -114,6 +115,14 @@ void ReportTooLong(const std::string& file, int lineNumber, const char* what) {
   db4error(&TableContext, e4record_length, file.c_str(), where.c_str(), nullptr);
 }
 
+// The file name the table library gives a new table called `name`.
+std::string NewTableFileName(const std::string& name) {
+  std::vector<char> buffer(name.begin(), name.end());
+  buffer.resize(name.size() + 6, '\0');  // room for an extension and the NUL
+  u4name_ext(buffer.data(), static_cast<int>(buffer.size()), "DBF", 0);
+  return buffer.data();
+}
+
 // Field rows chosen and ordered by the header's names, ended by a null
 // name; empty when no name matches.
 bool SelectFields(const std::string& file, std::string& header, const db4field_info* fields,
@@ -186,6 +195,14 @@ db4table* ImportTextFile(std::string& name, const db4field_info* fields, const T
   }
 
   ReplaceExtension(name, ".TMP");
+  // Through a link the new table could be the very file being read: made,
+  // it would empty that file, and the import would read back its own
+  // records without end.
+  const std::string tableFile = NewTableFileName(name);
+  if (NamesOpenFile(tableFile, handle.get())) {
+    db4error(&TableContext, e4create, tableFile.c_str(), "je to textovy subor ulohy", nullptr);
+    return nullptr;
+  }
   db4table* table = tbl4create(&TableContext, name.c_str(), selection.empty() ? fields : selection.data(), nullptr);
   if (TableContext.error_code < 0) {
     AbortOnLibraryError(&TableContext);  // closes every table, the new one too
@@ -217,6 +234,12 @@ db4table* ImportTextFile(std::string& name, const db4field_info* fields, const T
 int ExportTextFile(const std::string& name, db4table* table, const TextFileFormat& format) {
   std::string file = name;
   ReplaceExtension(file, ".TXT");
+  // A table named like its text file (PLU.TXT) would be emptied before a
+  // record of it is written out: the table stays, the job fails.
+  if (NamesOpenFile(file, table->file.handle)) {
+    db4error(&TableContext, e4create, file.c_str(), "je to tabulka ulohy", nullptr);
+    return 0;
+  }
   TextOutput out(io4of(&TableContext), file);
   if (!out.Open()) {
     db4error(&TableContext, e4create, file.c_str(), nullptr);

@@ -17,15 +17,16 @@ struct db4field_info;
 // otherwise, or when none matches, the table has all of `fields`.  Returns
 // the open table, filled as far as the import got (JobStatus tells how far
 // that was), or null: the file cannot be opened (-60), its header names more
-// than 64 fields or a line is longer than kTextLineLimit (-230), or the table
-// cannot be made.
+// than 64 fields or a line is longer than kTextLineLimit (-230), the table's
+// file would be the text file itself (-20), or the table cannot be made.
 db4table* ImportTextFile(std::string& name, const db4field_info* fields, const TextFileFormat& format);
 
 // Writes every record of `table` to the text file named like `name` with
 // the extension ".TXT", lines ended by CR LF.  1 when done; 0 when the file
-// cannot be made (-20), a line is written short (-120) or would be longer
-// than kTextLineLimit (-230): the error stays in TableContext for the
-// caller's AbortOnLibraryError.
+// cannot be made or is the table itself (-20: the table is left as it is),
+// a line is written short (-120) or would be longer than kTextLineLimit
+// (-230): the error stays in TableContext for the caller's
+// AbortOnLibraryError.
 int ExportTextFile(const std::string& name, db4table* table, const TextFileFormat& format);
 
 // Stores one text line (changed in place) into the current record buffer,

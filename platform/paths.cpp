@@ -97,3 +97,10 @@ void StepBack(int handle, int count) { ::lseek(handle, -static_cast<off_t>(count
 void CloseFile(int handle) {
   if (handle >= 0) ::close(handle);
 }
+
+bool NamesOpenFile(const std::string& path, int handle) {
+  struct stat opened;
+  struct stat named;
+  if (handle < 0 || ::fstat(handle, &opened) != 0 || ::stat(path.c_str(), &named) != 0) return false;
+  return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}

@@ -28,6 +28,10 @@ void StepBack(int handle, int count);
 
 void CloseFile(int handle);
 
+// True when `path` names the file open as `handle`, under whatever name (a
+// link, another path to it).  False when either cannot be looked at.
+bool NamesOpenFile(const std::string& path, int handle);
+
 // Closes the handle it holds when it goes.
 class FileHandle {
  public:

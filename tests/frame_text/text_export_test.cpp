@@ -119,6 +119,44 @@ TEST_F(Export, RecordLongerThanALineCanHoldIsRefused) {
   EXPECT_EQ(LastReport(), "-230 Dlzka vety je velmi velka: " + Path("WIDE.TXT") + ";veta 1");
 }
 
+// The text file is the open table itself, by whatever name: the table is
+// not written over and keeps its records.
+struct OwnTableCase {
+  const char* label;
+  const char* table;
+  const char* link;      // made as a link to the table, when not null
+  const char* exported;  // the name handed to the export, in the directory
+  const char* shown;     // the text file the report names, in the directory
+};
+
+TEST_F(Export, TableItselfIsNeverWrittenOver) {
+  const OwnTableCase cases[] = {
+      {"the table's own name", "JOB_P.TXT", nullptr, "JOB_P.TXT", "JOB_P.TXT"},
+      {"another path to it", "JOB_P.TXT", nullptr, "./JOB_P", "./JOB_P.TXT"},
+      {"a link to it", "JOB_P.DBF", "JOB_P.TXT", "JOB_P.DBF", "JOB_P.TXT"},
+  };
+  for (const OwnTableCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    Reports().clear();
+    TableContext.error_code = 0;
+    std::filesystem::remove(Path("JOB_P.TXT"));
+    db4table* table = MakeTable(c.table, Columns, Goods);
+    ASSERT_NE(table, nullptr);
+    if (c.link) std::filesystem::create_symlink(Path(c.table), Path(c.link));
+    EXPECT_EQ(ExportTextFile(Path(c.exported), table, TextFileFormat{}), 0);
+    EXPECT_EQ(TableContext.error_code, -20);
+    EXPECT_EQ(Reports(), std::vector<std::string>{"-20 Zakladanie suboru: " + Path(c.shown) + ";je to tabulka ulohy"});
+    TableContext.error_code = 0;
+    db4close_all(&TableContext);
+    db4table* kept = tbl4open(&TableContext, Path(c.table).c_str());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(Records(kept), (std::vector<std::string>{"    1|Chlieb        |    12.50",
+                                                       "    2|Say \"hi\"      |    -0.59",
+                                                       "    3|a;b           |  1234.00"}));
+    db4close_all(&TableContext);
+  }
+}
+
 // Export, then import with the same columns: the same table bytes, but for
 // the date of the header.
 struct RoundTripCase {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,41 @@ TEST_F(Import, MissingFileIsReportedWithItsName) {
   EXPECT_EQ(TableContext.error_code, -60);
   EXPECT_EQ(LastReport(), "-60 Otvaranie suboru: " + Path("JOB_X.TXT"));
   EXPECT_FALSE(std::filesystem::exists(Path("JOB_X.TMP")));
+}
+
+// A temporary table that would be the text file itself (a link under its
+// name) is not made: the text file stays as it is.
+struct OwnTextCase {
+  const char* label;
+  const char* base;  // the table's name
+  const char* text;  // the text file the import reads
+  const char* link;  // a link to it under the temporary table's name
+};
+
+TEST_F(Import, TextFileIsNeverWrittenOver) {
+  const OwnTextCase cases[] = {
+      {"the temporary name", "JOB_P", "JOB_P.TXT", "JOB_P.TMP"},
+      {"the name the table library makes", "job_p", "job_p.TXT", "JOB_P.TMP"},
+  };
+  // Its last line ends an import that gets under way: a table made over the
+  // file could not go on reading back its own records.
+  const std::string text = "PLU\tNAZOV\r\n1\tChlieb\r\n123456\tRozok\r\n";
+  for (const OwnTextCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    Reports().clear();
+    TableContext.error_code = 0;
+    Write(c.text, text);
+    std::filesystem::create_symlink(Path(c.text), Path(c.link));
+    name = Path(c.base);
+    EXPECT_EQ(ImportTextFile(name, JobFields, TextFileFormat{}), nullptr);
+    EXPECT_EQ(TableContext.error_code, -20);
+    EXPECT_EQ(Reports(),
+              std::vector<std::string>{"-20 Zakladanie suboru: " + Path(c.link) + ";je to textovy subor ulohy"});
+    EXPECT_EQ(Read(c.text), text);
+    db4close_all(&TableContext);
+    std::filesystem::remove(Path(c.text));
+    std::filesystem::remove(Path(c.link));
+  }
 }
 
 TEST_F(Import, EmptyFileGivesAnEmptyTableOfEveryField) {

@@ -9,6 +9,8 @@
 
 #include "tests/dovremik/e2e/e2e_fixture.h"
 #include "tests/sim/dovremik_sim_records.h"
+#include "tests/support/skips.h"
+#include "tests/support/table_dump.h"
 
 namespace e2e {
 namespace {
@@ -133,6 +135,24 @@ TEST_F(TextFileJob, ExportThatCannotMakeItsFileFailsTheRead) {
   EXPECT_TRUE(Has(r.out, "*E-20, Zakladanie suboru: JOB_P.TXT. "));
   EXPECT_TRUE(Lacks(r.out, "OK."));
   EXPECT_TRUE(Has(ErrorFile(), "E-20\r\n"));
+}
+
+TEST_F(TextFileJob, TableNamedLikeItsTextFileKeepsItsRecordsAndFailsTheRead) {
+  WriteIni("01=15");
+  StockPlus();
+  RunResult r = Run({"01", "P0", "1", "3", "PLU.TXT", "/TEXTFILE=1"});
+  EXPECT_TRUE(Has(r.out, "*E-20, Zakladanie suboru: PLU.TXT;je to tabulka ulohy. "));
+  EXPECT_TRUE(Lacks(r.out, "OK."));
+  EXPECT_TRUE(Has(ErrorFile(), "E-20\r\n"));
+  EXPECT_EQ(testsupport::TableRecordBytes(dir.File("PLU.TXT")).size(), 2u);
+  SKIP_WITHOUT_DBF_READER();
+  EXPECT_EQ(DumpTable(dir.File("PLU.TXT")),
+            (std::vector<std::string>{
+                "PLU N 5.0|EAN_KOD N 13.0|NAZOV C 18.0|C_TS N 2.0|PER_DPH N 5.2|STATUS N 6.0|N_F2 N 3.0|"
+                "N_LNK N 5.0|PC_S_DPH N 11.2",
+                Utf8(u8"PLU=1|EAN_KOD=8580000000017|NAZOV=Čaj|C_TS=3|PER_DPH=20.0|STATUS=130000|N_F2=101|"
+                     u8"N_LNK=0|PC_S_DPH=12.34"),
+                "PLU=2|EAN_KOD=12|NAZOV=Mlieko|C_TS=1|PER_DPH=-1.0|STATUS=10000|N_F2=101|N_LNK=7|PC_S_DPH=0.59"}));
 }
 
 TEST_F(TextFileJob, CreateExportsTheEmptyTableAsItsHeader) {

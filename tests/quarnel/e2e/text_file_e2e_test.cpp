@@ -7,6 +7,7 @@
 
 #include "tests/quarnel/e2e/quarnel_fixture.h"
 #include "tests/sim/quarnel_sim_records.h"
+#include "tests/support/table_dump.h"
 
 namespace quarnel_e2e {
 namespace {
@@ -79,6 +80,33 @@ TEST_F(TextFileRun, ExportThatCannotMakeItsFileEndsWithItsError) {
   EXPECT_EQ(ErrorFile(), "E-20\r\nZakladanie suboru: JOB_U.TXT");
   // The table was filled before the export.
   EXPECT_TRUE(dir.Exists("JOB_U.DBF"));
+}
+
+TEST_F(TextFileRun, TableNamedLikeItsTextFileKeepsItsRecordsAndFailsTheRead) {
+  const RunResult run = Run({"01", "U0", "0", "0", "out.txt"});
+  EXPECT_TRUE(Has(run.out, "*E-20: Zakladanie suboru: OUT.TXT;je to tabulka ulohy\n"));
+  EXPECT_TRUE(Lacks(run.out, "OK."));
+  EXPECT_EQ(ErrorFile(), "E-20\r\nZakladanie suboru: OUT.TXT;je to tabulka ulohy");
+  EXPECT_EQ(testsupport::TableRecordBytes(dir.File("OUT.TXT")),
+            (std::vector<std::string>{
+                std::string(" 1") + "0000000001203" + "Mlieko      " + "05" + "000012.50" + "00" + "040000" + "10.0" +
+                    "03" + "0007",
+                std::string(" 0") + "0000000004711" + "Kava 100g   " + "12" + "-00000.99" + "00" + "080000" + "20.0" +
+                    "01" + "0000"}));
+}
+
+TEST_F(TextFileRun, TextFileUnderTheTemporaryTablesNameIsKept) {
+  // Its last line ends an import that gets under way: a table made over the
+  // file could not go on reading back its own records.
+  const std::string text = "N_MOD\tEAN_KOD\tNAZOV\r\n1\t1203\tMlieko\r\n12\t4711\tKava\r\n";
+  dir.Write("JOB_U.TXT", text);
+  std::filesystem::create_symlink("JOB_U.TXT", dir.File("JOB_U.TMP"));
+  const RunResult run = Run({"01", "U1"});
+  EXPECT_TRUE(Has(run.out, "*E-20: Zakladanie suboru: JOB_U.TMP;je to textovy subor ulohy\n"));
+  EXPECT_TRUE(Lacks(run.out, "OK."));
+  EXPECT_EQ(ErrorFile(), "E-20\r\nZakladanie suboru: JOB_U.TMP;je to textovy subor ulohy");
+  EXPECT_EQ(dir.Read("JOB_U.TXT"), text);
+  EXPECT_TRUE(Written('U').empty());
 }
 
 TEST_F(TextFileRun, ExportWrittenShortEndsWithItsError) {
