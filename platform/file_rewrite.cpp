@@ -16,10 +16,6 @@ namespace platform {
 
 namespace {
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // A new file of a unique name beside another one; removed unless kept.
 class TemporaryFile {
  public:
@@ -68,8 +64,7 @@ FileRewrite::FileRewrite(const std::string& path) : path_(path) {
       close(fd);
       return;
     }
-    struct stat held {}, named {};
-    if (fstat(fd, &held) == 0 && stat(path_.c_str(), &named) == 0 && SameFile(held, named)) {
+    if (NamesOpenFile(path_, fd)) {
       fd_ = fd;
       return;
     }
