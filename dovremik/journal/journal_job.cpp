@@ -22,6 +22,7 @@ namespace {
 
 constexpr uint8_t InfoCommand = 0xC0;
 constexpr uint8_t SizesCommand = 0xA4;
+constexpr int SizesReplySize = 8;  // data bytes, then text lines
 constexpr uint8_t TextDownload = 0xBF;
 constexpr uint8_t DataDownload = 0xBE;
 constexpr uint8_t OldTextJournal = 0xA2;
@@ -129,11 +130,7 @@ bool ReadJournalInfo() {
 // Progress total from the sizes reply; *lines takes the text lines.
 bool ReadJournalSizes(uint32_t* lines) {
   Packet cmd = MakeCommandPacket(SizesCommand, 0, 0);
-  if (!RequestBlock(cmd, PacketBuffer, PacketBound)) return false;
-  if (PacketBuffer.Length() < 8) {
-    JobStatus = 213;
-    return false;
-  }
+  if (!RequestBlock(cmd, PacketBuffer, PacketBound) || ReplyShorterThan(PacketBuffer, SizesReplySize)) return false;
   const uint32_t dataBytes = PacketBuffer.Dword(0);
   *lines = PacketBuffer.Dword(4);
   long long total = static_cast<long long>(*lines) * JournalLineBytes;
