@@ -25,6 +25,7 @@ void TComIoThread::Execute() {
   running_ = 1;
   CComPort::Impl& p = *port_->impl_;
   while (!Terminated()) {
+    CountTurn();
     if (!device_ || p.eventMask == 0) {
       Pause(kIdleMs);
       continue;

@@ -23,6 +23,7 @@ void TComIoReadThread::Execute() {
   CComPort::Impl& p = *port_->impl_;
   unsigned char block[kBlock];
   while (!Terminated()) {
+    CountTurn();
     if (!device_ || p.eventMask == 0) {
       Pause(kGoneMs);
       continue;

@@ -277,3 +277,8 @@ int CComPort::EventThreadState() const {
 int CComPort::ReaderThreadState() const {
   return impl_->readerThread ? impl_->readerThread->Running() : -1;
 }
+
+unsigned CComPort::WorkerTurns() const {
+  return (impl_->eventThread ? impl_->eventThread->Turns() : 0) +
+         (impl_->readerThread ? impl_->readerThread->Turns() : 0);
+}

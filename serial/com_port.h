@@ -80,6 +80,9 @@ class CComPort {
   // flag.
   int EventThreadState() const;
   int ReaderThreadState() const;
+  // For tests: the turns both workers' loops have taken.  Every turn where
+  // nothing can be read waits, so their rate shows that no worker spins.
+  unsigned WorkerTurns() const;
 
  private:
   friend class TComIoThread;

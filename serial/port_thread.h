@@ -19,6 +19,8 @@ class PortThread {
   void WaitFor();
   // 1 while Execute is inside its loop.
   int Running() const { return running_; }
+  // How many times Execute's loop went round.
+  unsigned Turns() const { return turns_; }
 
  protected:
   void Start();
@@ -27,6 +29,8 @@ class PortThread {
   // Sleeps ms milliseconds, or less when Terminate comes.
   void Pause(int ms);
   virtual void Execute() = 0;
+  // Once at the top of every turn of Execute's loop.
+  void CountTurn() { turns_.fetch_add(1, std::memory_order_relaxed); }
 
   std::atomic<int> running_{0};
 
@@ -35,4 +39,5 @@ class PortThread {
   std::mutex lock_;
   std::condition_variable stop_;
   std::atomic<bool> terminated_{false};
+  std::atomic<unsigned> turns_{0};
 };

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <time.h>
 
 #include <chrono>
 #include <string>
@@ -35,6 +34,7 @@ class PortView : public CComPort {
   using CComPort::CComPort;
   using CComPort::EventThreadState;
   using CComPort::ReaderThreadState;
+  using CComPort::WorkerTurns;
 };
 
 class PtyPort : public ::testing::Test {
@@ -234,14 +234,12 @@ TEST_F(PtyPort, ArrivingBytesEndTheWaitForInput) {
   EXPECT_EQ(platform::InputWake(), -1);
 }
 
-double ProcessCpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
-// The workers wait or back off in every state where nothing can be read: a
-// spinning loop would burn about the whole wall time.
+// The workers wait or back off in every state where nothing can be read.
+// Counted in turns of their loops, not in processor time: no turn there
+// lasts less than 10 ms, so two workers take at most wall/10 + 2 turns each
+// however loaded the machine is, while a spinning loop takes thousands.
+// (Processor time of threads that hardly run is not a measure: on a busy
+// machine one wake-up was seen charged 60 ms.)
 TEST_F(PtyPort, WorkersDoNotSpinWhileNothingCanBeRead) {
   struct Case {
     const char* state;
@@ -270,12 +268,12 @@ TEST_F(PtyPort, WorkersDoNotSpinWhileNothingCanBeRead) {
     c.enter(pty, port);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
-    double cpu = ProcessCpuMs();
     auto start = Clock::now();
+    unsigned before = port.WorkerTurns();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    double used = ProcessCpuMs() - cpu;
-    long long wall = ElapsedMs(start);
-    EXPECT_LT(used, wall * 0.1) << "cpu " << used << " ms in " << wall << " ms";
+    unsigned turns = port.WorkerTurns() - before;
+    long long wall = ElapsedMs(start) + 1;
+    EXPECT_LE(turns, 2 * (wall / 10 + 2)) << turns << " turns in " << wall << " ms";
     EXPECT_EQ(port.ReceivedCount(), c.buffered);
   }
 
