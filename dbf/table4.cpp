@@ -145,7 +145,7 @@ db4table* tbl4create(db4context* context, const char* name, const db4field_info*
     return nullptr;
   }
 
-  const std::string working = working_name(name, "DBF", 0);
+  const std::string working = tbl4file_name(name);
   if (working.empty()) return nullptr;
   db4file file;
   if (disk4create(&file, context, working.c_str(), 0) != 0) return nullptr;
@@ -180,8 +180,10 @@ db4table* tbl4create(db4context* context, const char* name, const db4field_info*
   return table;
 }
 
+std::string tbl4file_name(const char* name) { return working_name(name, "DBF", 0); }
+
 db4table* tbl4open(db4context* context, const char* name) {
-  const std::string working = working_name(name, "DBF", 0);
+  const std::string working = tbl4file_name(name);
   if (working.empty()) return nullptr;
 
   if (!context->table_pool) {

@@ -4,6 +4,7 @@
 #include "dbf/file4.h"
 #include "dbf/list4.h"
 #include <cstdint>
+#include <string>
 
 // One entry of the field list handed to table creation; an entry with a
 // null name ends the list.  Also the row form of the programs' job layouts.
@@ -91,6 +92,10 @@ struct db4table {
 db4table* tbl4create(db4context* context, const char* name, const db4field_info* fields,
                      const void* tags);
 db4table* tbl4open(db4context* context, const char* name);
+// The file those two use for a table called `name`: "DBF" added unless it
+// has an extension, the file part upper-cased.  Empty after the severe
+// error for a name the system would not take.
+std::string tbl4file_name(const char* name);
 
 // 1-based number of the named field (case and trailing blanks ignored), -1.
 int tbl4field_number(db4table* table, const char* name);

@@ -10,7 +10,6 @@
 #include "dbf/error4.h"
 #include "dbf/field4.h"
 #include "dbf/io4.h"
-#include "dbf/name4.h"
 #include "dbf/record4.h"
 #include "dbf/table4.h"
 #include "frame/job_host.h"
@@ -115,14 +114,6 @@ void ReportTooLong(const std::string& file, int lineNumber, const char* what) {
   db4error(&TableContext, e4record_length, file.c_str(), where.c_str(), nullptr);
 }
 
-// The file name the table library gives a new table called `name`.
-std::string NewTableFileName(const std::string& name) {
-  std::vector<char> buffer(name.begin(), name.end());
-  buffer.resize(name.size() + 6, '\0');  // room for an extension and the NUL
-  u4name_ext(buffer.data(), static_cast<int>(buffer.size()), "DBF", 0);
-  return buffer.data();
-}
-
 // Field rows chosen and ordered by the header's names, ended by a null
 // name; empty when no name matches.
 bool SelectFields(const std::string& file, std::string& header, const db4field_info* fields,
@@ -198,7 +189,7 @@ db4table* ImportTextFile(std::string& name, const db4field_info* fields, const T
   // Through a link the new table could be the very file being read: made,
   // it would empty that file, and the import would read back its own
   // records without end.
-  const std::string tableFile = NewTableFileName(name);
+  const std::string tableFile = tbl4file_name(name.c_str());
   if (NamesOpenFile(tableFile, handle.get())) {
     db4error(&TableContext, e4create, tableFile.c_str(), "je to textovy subor ulohy", nullptr);
     return nullptr;
