@@ -33,6 +33,10 @@ class TextLineReader {
   // The next non-empty line into `line`.  A line over kTextLineLimit gives
   // TooLong, and nothing after it is read.
   Result Next(std::string& line) {
+    if (!started_) {
+      started_ = true;
+      SkipByteOrderMark();
+    }
     line.clear();
     int c;
     while ((c = Get()) >= 0) {
@@ -54,15 +58,24 @@ class TextLineReader {
   int LineNumber() const { return start_; }
 
  private:
+  // Spreadsheets write one in front of UTF-8 text; kept, it would make the
+  // first name of the header match no field.
+  void SkipByteOrderMark() {
+    if (!Fill()) return;
+    if (got_ >= 3 && std::memcmp(buffer_, "\xEF\xBB\xBF", 3) == 0) at_ = 3;
+  }
+
+  // False at the end of the file.
+  bool Fill() {
+    got_ = ReadBytes(handle_, buffer_, sizeof buffer_);
+    at_ = 0;
+    if (got_ > 0) return true;
+    got_ = 0;
+    return false;
+  }
+
   int Get() {
-    if (at_ == got_) {
-      got_ = ReadBytes(handle_, buffer_, sizeof buffer_);
-      at_ = 0;
-      if (got_ <= 0) {
-        got_ = 0;
-        return -1;
-      }
-    }
+    if (at_ == got_ && !Fill()) return -1;
     return static_cast<unsigned char>(buffer_[at_++]);
   }
 
@@ -72,6 +85,7 @@ class TextLineReader {
   int got_ = 0;
   int lineNumber_ = 1;  // of the line being read
   int start_ = 0;
+  bool started_ = false;
 };
 
 // The export's file, made (or emptied) through the table library's file
@@ -115,9 +129,9 @@ void ReportTooLong(const std::string& file, int lineNumber, const char* what) {
 }
 
 // Field rows chosen and ordered by the header's names, ended by a null
-// name; empty when no name matches.
+// name, and the column of each; both empty when no name matches.
 bool SelectFields(const std::string& file, std::string& header, const db4field_info* fields,
-                  const TextFileFormat& format, std::vector<db4field_info>& selection) {
+                  const TextFileFormat& format, std::vector<db4field_info>& selection, TextColumns& columns) {
   std::vector<char*> names(kHeaderNameLimit + 1);
   const int count = SplitFields(header.data(), format.separator, names.data(), kHeaderNameLimit + 1);
   if (count > kHeaderNameLimit) {
@@ -129,25 +143,32 @@ bool SelectFields(const std::string& file, std::string& header, const db4field_i
     for (const db4field_info* row = fields; row->name != nullptr; ++row) {
       if (std::strcmp(row->name, names[i]) == 0) {
         selection.push_back(*row);
+        columns.ofField.push_back(i);
         break;
       }
     }
   }
-  if (!selection.empty()) selection.push_back({nullptr, 0, 0, 0});
+  if (!selection.empty()) {
+    selection.push_back({nullptr, 0, 0, 0});
+    columns.count = count;
+  }
   return true;
 }
 
 }  // namespace
 
-void LineToRecord(db4table* table, char* line, const TextFileFormat& format) {
+void LineToRecord(db4table* table, char* line, const TextFileFormat& format, const TextColumns& columns) {
   const int count = tbl4field_count(table);
   if (count <= 0) return;
-  std::vector<char*> parts(static_cast<size_t>(count));
-  SplitFields(line, format.separator, parts.data(), count);
+  const bool byHeader = !columns.ofField.empty();
+  const int partCount = byHeader ? columns.count : count;
+  std::vector<char*> parts(static_cast<size_t>(partCount));
+  SplitFields(line, format.separator, parts.data(), partCount);
   char empty[] = "";
   for (int i = 0; i < count; ++i) {
     db4field* field = tbl4field_at(table, i + 1);
-    char* text = parts[static_cast<size_t>(i)] ? parts[static_cast<size_t>(i)] : empty;
+    const size_t column = static_cast<size_t>(byHeader ? columns.ofField[static_cast<size_t>(i)] : i);
+    char* text = column < parts.size() && parts[column] ? parts[column] : empty;
     if (fld4type(field) != 'N') {
       fld4put_text(field, text);
       continue;
@@ -176,13 +197,15 @@ db4table* ImportTextFile(std::string& name, const db4field_info* fields, const T
   TextLineReader reader(handle.get());
   std::string line;
   std::vector<db4field_info> selection;
+  TextColumns columns;
   if (format.header) {
     const TextLineReader::Result first = reader.Next(line);
     if (first == TextLineReader::TooLong) {
       ReportTooLong(file, reader.LineNumber(), "riadok");
       return nullptr;
     }
-    if (first == TextLineReader::Line && !SelectFields(file, line, fields, format, selection)) return nullptr;
+    if (first == TextLineReader::Line && !SelectFields(file, line, fields, format, selection, columns))
+      return nullptr;
   }
 
   ReplaceExtension(name, ".TMP");
@@ -210,7 +233,7 @@ db4table* ImportTextFile(std::string& name, const db4field_info* fields, const T
       break;
     }
     tbl4new_record(table, 1);
-    LineToRecord(table, line.data(), format);
+    LineToRecord(table, line.data(), format, columns);
     // A number that did not fit still goes in with the fields stored so
     // far; its error then ends the import.  The library appends only with
     // the error set aside.

@@ -41,11 +41,13 @@ TEST_F(Import, HeaderChoosesAndOrdersTheFields) {
   const SelectionCase cases[] = {
       {"reversed pair", "NAZOV\tPLU\r\nChlieb\t12\r\n", true, "NAZOV C 14.0|PLU N 5.0", {"Chlieb        |   12"}},
       {"names in any case", "nazov\tPlu\nChlieb\t12\n", true, "NAZOV C 14.0|PLU N 5.0", {"Chlieb        |   12"}},
-      // The unknown third column still counts: the last field takes the rest.
+      // The column of a name that matches no field is skipped.
       {"unknown name last", "PLU\tNAZOV\tINE\n12\tChlieb\tx\n", true, "PLU N 5.0|NAZOV C 14.0",
+       {"   12|Chlieb        "}},
+      {"unknown name first", "INE\tNAZOV\n12\tChlieb\n", true, "NAZOV C 14.0", {"Chlieb        "}},
+      // Past the header's columns the last one takes the rest of the line.
+      {"more columns than names", "PLU\tNAZOV\n12\tChlieb\tx\n", true, "PLU N 5.0|NAZOV C 14.0",
        {"   12|Chlieb\tx      "}},
-      // An unknown name in front shifts the columns after it.
-      {"unknown name first", "INE\tNAZOV\n12\tChlieb\n", true, "NAZOV C 14.0", {"12\tChlieb     "}},
       {"no name matches", "A\tB\n12\tChlieb\t1.5\n", true, "PLU N 5.0|NAZOV C 14.0|CENA N 9.2",
        {"   12|Chlieb        |     1.50"}},
       {"no header", "12\tChlieb\t1.5\n", false, "PLU N 5.0|NAZOV C 14.0|CENA N 9.2",
@@ -60,6 +62,53 @@ TEST_F(Import, HeaderChoosesAndOrdersTheFields) {
     EXPECT_EQ(Fields(table), c.fields) << c.label;
     EXPECT_EQ(Records(table), c.records) << c.label;
     EXPECT_EQ(JobStatus, 0) << c.label;
+    tbl4close(table);
+  }
+}
+
+// A PLU list's columns, as both programs have them.
+const db4field_info PluFields[] = {{"PLU", 'N', 5, 0},     {"EAN_KOD", 'N', 13, 0},  {"NAZOV", 'C', 18, 0},
+                                   {"PER_DPH", 'N', 5, 2}, {"PC_S_DPH", 'N', 11, 2}, {nullptr, 0, 0, 0}};
+
+struct ColumnCase {
+  const char* label;
+  std::string text;
+  bool header;
+  const char* fields;
+  std::vector<std::string> records;
+};
+
+TEST_F(Import, ColumnsLandOnTheirOwnFields) {
+  const ColumnCase cases[] = {
+      // A spreadsheet's "CSV UTF-8": the mark in front of the first name.
+      {"byte-order mark", "\xEF\xBB\xBFPER_DPH\tNAZOV\tPC_S_DPH\tEAN_KOD\r\n10.0\tMlieko\t1.20\t1203\r\n", true,
+       "PER_DPH N 5.2|NAZOV C 18.0|PC_S_DPH N 11.2|EAN_KOD N 13.0",
+       {"10.00|Mlieko            |       1.20|         1203"}},
+      {"unknown names between", "NAZOV\tPOZNAMKA\tPC_S_DPH\tKOD\tPLU\nMlieko\tnova\t1.20\t9\t2\n", true,
+       "NAZOV C 18.0|PC_S_DPH N 11.2|PLU N 5.0", {"Mlieko            |       1.20|    2"}},
+      {"byte-order mark and unknown name", "\xEF\xBB\xBFINE\tPLU\tNAZOV\nx\t3\tChlieb\n", true,
+       "PLU N 5.0|NAZOV C 18.0", {"    3|Chlieb            "}},
+      {"byte-order mark without a header", "\xEF\xBB\xBF" "4\t1203\tRozok\n", false,
+       "PLU N 5.0|EAN_KOD N 13.0|NAZOV C 18.0|PER_DPH N 5.2|PC_S_DPH N 11.2",
+       {"    4|         1203|Rozok             | 0.00|       0.00"}},
+      {"byte-order mark alone", "\xEF\xBB\xBF", false,
+       "PLU N 5.0|EAN_KOD N 13.0|NAZOV C 18.0|PER_DPH N 5.2|PC_S_DPH N 11.2", {}},
+      // Only at the start of the file is it a mark.
+      {"the bytes later", "NAZOV\tPLU\n\xEF\xBB\xBFMed\t5\n", true, "NAZOV C 18.0|PLU N 5.0",
+       {"\xEF\xBB\xBFMed            |    5"}},
+  };
+  for (const ColumnCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    TextFileFormat format;
+    format.header = c.header;
+    Write("PLU.TXT", c.text);
+    name = Path("PLU");
+    db4table* table = ImportTextFile(name, PluFields, format);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(Fields(table), c.fields);
+    EXPECT_EQ(Records(table), c.records);
+    EXPECT_EQ(JobStatus, 0);
+    EXPECT_EQ(Reports(), std::vector<std::string>{});
     tbl4close(table);
   }
 }

@@ -119,6 +119,36 @@ TEST_F(TextFileJob, NumberThatDoesNotFitEndsTheWriteBeforeAnythingIsSent) {
   EXPECT_EQ(CommandCodes(), (std::vector<int>{0xFF, 0x81, 0x85}));
 }
 
+TEST_F(TextFileJob, SpreadsheetFileWithAByteOrderMarkLandsOnItsFields) {
+  // "CSV UTF-8" of a spreadsheet: the mark before the first name.
+  WriteIni("01=15", "TEXTFILE=1\nTEXTDECS=.\n");
+  dir.Write("JOB_P.TXT", "\xEF\xBB\xBFPER_DPH\tNAZOV\tPC_S_DPH\tEAN_KOD\tPLU\r\n"
+                         "10.0\tMlieko\t1.20\t1203\t2\r\n");
+  RunResult r = Run({"01", "P1"});
+  EXPECT_TRUE(Has(r.out, "OK."));
+  std::vector<Bytes> sent = Written(0x1D);
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(sent[0].size(), 38u);
+  // The flag area after block and PLU number, EAN and name: VAT level 2
+  // (10 %) in bits 15 to 18.
+  const uint32_t flags = sent[0][29] | sent[0][30] << 8 | sent[0][31] << 16;
+  EXPECT_EQ((flags >> 15) & 0xF, 2u);
+  Bytes record = sim::NewerPluRecord({"1203", "Mlieko", flags, 0, 120});
+  record.resize(34);
+  EXPECT_EQ(sent[0], Cat({Le(0, 2), Le(2, 2), record}));
+}
+
+TEST_F(TextFileJob, ColumnOfAnUnknownNameIsSkipped) {
+  WriteIni("01=15", "TEXTFILE=1\nTEXTDECS=.\n");
+  dir.Write("JOB_P.TXT", "PLU\tPOZNAMKA\tPC_S_DPH\r\n2\tnova cena\t0.59\r\n");
+  RunResult r = Run({"01", "P1"});
+  EXPECT_TRUE(Has(r.out, "OK."));
+  std::vector<Bytes> sent = Written(0x1D);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 4), (Bytes{0, 0, 2, 0}));
+  EXPECT_EQ(Bytes(sent[0].end() - 4, sent[0].end()), Le(59, 4));
+}
+
 TEST_F(TextFileJob, MissingTextFileEndsTheWrite) {
   WriteIni("01=15", "TEXTFILE=1\n");
   RunResult r = Run({"01", "P1"});

@@ -58,6 +58,20 @@ TEST_F(TextFileRun, WriteSendsTheTextFileAsTheTable) {
                                                     "D01U" + Items[1]}));
 }
 
+TEST_F(TextFileRun, SpreadsheetFileWithAByteOrderMarkLandsOnItsFields) {
+  // "CSV UTF-8" of a spreadsheet: the mark before the first name.  The
+  // columns the file lacks go out as zeros.
+  WriteIni("01=10", "TEXTFILE=1\nTEXTDECS=.\nALLFIELD=0\n");
+  dir.Write("JOB_U.TXT", "\xEF\xBB\xBFPER_DPH\tNAZOV\tPC_S_DPH\tEAN_KOD\r\n10.0\tMlieko\t1.20\t1203\r\n");
+  const RunResult run = Run({"01", "U1"});
+  EXPECT_TRUE(Has(run.out, "OK."));
+  // N_MOD, EAN_KOD, NAZOV, C_TS, PC_S_DPH, N_HLT, STATUS with the VAT level
+  // of 10 % in front, N_GRP, N_GRP2.
+  EXPECT_EQ(Written('U'), (std::vector<std::string>{std::string("D01U") + "0" + "0000000001203" +
+                                                    "4d6c69656b6f202020202020" + "01" + "00000120" + "00" +
+                                                    "040000" + "00" + "0000"}));
+}
+
 TEST_F(TextFileRun, TableArgumentNamesTheTextFile) {
   std::filesystem::create_directory(dir.File("data.1"));
   const std::string table = dir.File("data.1/cennik");
