@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frame/settings.h"
+#include "frame/text_parse.h"
 
 TextFileFormat TextFormatFromSettings(SettingEntry* settings) {
   TextFileFormat format;
@@ -43,6 +44,44 @@ void RemoveCommas(char* text) {
   for (const char* p = text; *p; ++p)
     if (*p != ',') *out++ = *p;
   *out = '\0';
+}
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Bytes of the blank or no-break space at text, 0 when there is none.
+int DigitGroupBlankAt(const char* text) {
+  if (text[0] == ' ' || text[0] == '\xA0') return 1;
+  if (text[0] == '\xC2' && text[1] == '\xA0') return 2;
+  return 0;
+}
+
+}  // namespace
+
+void RemoveDigitGroupBlanks(char* text) {
+  char* out = text;
+  const char* p = text;
+  while (*p) {
+    if (out > text && IsDigit(out[-1])) {
+      const char* after = p;
+      for (int n; (n = DigitGroupBlankAt(after)) > 0;) after += n;
+      if (IsDigit(*after)) p = after;
+    }
+    *out++ = *p++;
+  }
+  *out = '\0';
+}
+
+bool IsNumberText(const char* text) {
+  const char* p = SkipBlanks(text);
+  if (*p == '\0') return true;
+  if (*p == '+' || *p == '-') ++p;
+  int digits = 0;
+  for (; IsDigit(*p); ++p) ++digits;
+  if (*p == '.')
+    for (++p; IsDigit(*p); ++p) ++digits;
+  return digits > 0 && *SkipBlanks(p) == '\0';
 }
 
 void QuoteField(std::string& line, const char* text, const TextFileFormat& format) {

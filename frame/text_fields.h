@@ -32,6 +32,15 @@ void SwapDecimalSeparator(char* text, const TextFileFormat& format);
 // Deletes every ','.
 void RemoveCommas(char* text);
 
+// Deletes the blanks and no-break spaces (0xA0, and C2 A0 as a UTF-8 file
+// holds it) that stand between two digits: the thousands separators of
+// some locales.
+void RemoveDigitGroupBlanks(char* text);
+
+// True when text is a decimal number as a whole: blanks around it, a sign,
+// digits with at most one '.' among them; a blank text is the number 0.
+bool IsNumberText(const char* text);
+
 // Appends one field text to `line`, between double quotes (each one inside
 // doubled) when it holds a double quote, a ';' or the separator.
 void QuoteField(std::string& line, const char* text, const TextFileFormat& format);

@@ -175,11 +175,16 @@ void LineToRecord(db4table* table, char* line, const TextFileFormat& format, con
     }
     SwapDecimalSeparator(text, format);
     RemoveCommas(text);
-    // The whole text: a number cut to the field's width would store
-    // another number without a word.
+    RemoveDigitGroupBlanks(text);
+    // The whole text: a number read in part, or cut to the field's width,
+    // would store another number without a word.  The report shows the
+    // number as it was read.
+    if (!IsNumberText(text)) {
+      db4error(&TableContext, e4expr_overflow, fld4name(field), text, nullptr);
+      return;
+    }
     fld4put_double(field, conv4text_to_double(text, static_cast<int>(std::strlen(text))));
     if (fld4bytes(field)[0] == '*') {
-      // The report shows the number as it was read.
       db4error(&TableContext, e4expr_overflow, fld4name(field), text, nullptr);
       return;
     }

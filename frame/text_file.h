@@ -41,6 +41,8 @@ struct TextColumns {
 };
 
 // Stores one text line (changed in place) into the current record buffer,
-// field by field in table order.  A number that does not fit its field is
-// reported (-440) and the fields after it keep what the buffer held.
+// field by field in table order.  A number text is read after the decimal
+// exchange with its commas and its blanks between digits removed; one that
+// is no number as a whole or does not fit its field is reported (-440),
+// and that field and the fields after it keep what the buffer held.
 void LineToRecord(db4table* table, char* line, const TextFileFormat& format, const TextColumns& columns = {});

@@ -113,6 +113,75 @@ TEST_F(Import, ColumnsLandOnTheirOwnFields) {
   }
 }
 
+struct NumberCase {
+  const char* label;
+  bool commaDecimals;
+  std::string text;    // CENA's column
+  const char* stored;  // CENA as stored, or null when the import ends
+  std::string report;  // -440's text then
+};
+
+TEST_F(Import, NumberTextIsReadWholeOrEndsTheImport) {
+  const NumberCase cases[] = {
+      // Blanks and no-break spaces between digits are thousands separators.
+      {"blank between thousands", true, "1 234,50", "  1234.50", ""},
+      {"blanks between digits", false, "12  345", " 12345.00", ""},
+      {"no-break space", true, "1\xA0" "234,50", "  1234.50", ""},
+      {"no-break space of UTF-8", true, "1\xC2\xA0" "234,50", "  1234.50", ""},
+      {"no-break spaces mixed", true, "1\xC2\xA0\xA0 234,50", "  1234.50", ""},
+      {"blanks around", true, "\" 1 234,50 \"", "  1234.50", ""},
+      {"thousands commas", false, "1,234.50", "  1234.50", ""},
+      {"plus sign", false, "+1.20", "     1.20", ""},
+      {"minus sign", false, "-0.59", "    -0.59", ""},
+      {"no digit before the point", false, ".5", "     0.50", ""},
+      {"no digit after the point", false, "5.", "     5.00", ""},
+      {"empty", false, "", "     0.00", ""},
+      {"blanks only", false, "\"   \"", "     0.00", ""},
+      // Read in part each would be another number.
+      {"exponent", false, "1.5e1", nullptr, "CENA;1.5e1"},
+      {"exponent of a spreadsheet", true, "1,5E+2", nullptr, "CENA;1.5E+2"},
+      {"currency after it", true, "12,50 EUR", nullptr, "CENA;12.50 EUR"},
+      {"two points", false, "1.2.3", nullptr, "CENA;1.2.3"},
+      {"comma without comma decimals", false, "1,2", "    12.00", ""},
+      {"blank before the point", false, "1 .50", nullptr, "CENA;1 .50"},
+      {"blank after the sign", false, "- 12", nullptr, "CENA;- 12"},
+      {"sign after it", false, "12-", nullptr, "CENA;12-"},
+      {"two signs", false, "+-1", nullptr, "CENA;+-1"},
+      {"sign alone", false, "-", nullptr, "CENA;-"},
+      {"point alone", false, ".", nullptr, "CENA;."},
+      {"marks of a value that did not fit", false, "*********", nullptr, "CENA;*********"},
+      {"letters", false, "abc", nullptr, "CENA;abc"},
+      {"no-break space in front", false, "\xA0" "12", nullptr, "CENA;\xA0" "12"},
+      {"Latin capital A with circumflex of code page 1250", false, "1\xC2" "2", nullptr, "CENA;1\xC2" "2"},
+  };
+  for (const NumberCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    Reports().clear();
+    TableContext.error_code = 0;
+    JobStatus = 0;
+    db4close_all(&TableContext);
+    TextFileFormat format = NoHeader();
+    format.commaDecimals = c.commaDecimals;
+    db4table* table = Run("6\tZ\t3\n7\tA\t" + c.text + "\n8\tB\t2\n", format);
+    ASSERT_NE(table, nullptr);
+    if (c.stored != nullptr) {
+      EXPECT_EQ(JobStatus, 0);
+      EXPECT_EQ(Reports(), std::vector<std::string>{});
+      EXPECT_EQ(Records(table), (std::vector<std::string>{"    6|Z             |     3.00",
+                                                          "    7|A             |" + std::string(c.stored),
+                                                          "    8|B             |     2.00"}));
+      continue;
+    }
+    EXPECT_EQ(JobStatus, -440);
+    EXPECT_EQ(Reports(), std::vector<std::string>{"-440 Preplnenie pri vyhodnocovani vyrazu: " + c.report});
+    TableContext.error_code = 0;
+    // The record goes in with what was stored before the number: its price
+    // is the one of the record before, and the import stops.
+    EXPECT_EQ(Records(table), (std::vector<std::string>{"    6|Z             |     3.00",
+                                                        "    7|A             |     3.00"}));
+  }
+}
+
 TEST_F(Import, ShortLinesLeaveBlanksAndZeros) {
   db4table* table = Run("12\n\n\r\n13\tRozok\n14\tMlieko\t0.59\n", NoHeader());
   ASSERT_NE(table, nullptr);

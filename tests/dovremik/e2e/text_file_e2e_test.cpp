@@ -149,6 +149,29 @@ TEST_F(TextFileJob, ColumnOfAnUnknownNameIsSkipped) {
   EXPECT_EQ(Bytes(sent[0].end() - 4, sent[0].end()), Le(59, 4));
 }
 
+TEST_F(TextFileJob, BlanksBetweenThousandsAreThousandsSeparators) {
+  // As a Slovak spreadsheet writes numbers: a no-break space, or a blank.
+  WriteIni("01=15", "TEXTFILE=1\nTEXTDECS=,\n");
+  dir.Write("JOB_P.TXT", "PLU\tPC_S_DPH\r\n2\t1\xA0" "234,50\r\n5\t12 345,00\r\n");
+  RunResult r = Run({"01", "P1"});
+  EXPECT_TRUE(Has(r.out, "OK."));
+  std::vector<Bytes> sent = Written(0x1D);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(Bytes(sent[0].end() - 4, sent[0].end()), Le(123450, 4));
+  EXPECT_EQ(Bytes(sent[1].end() - 4, sent[1].end()), Le(1234500, 4));
+}
+
+TEST_F(TextFileJob, NumberTextThatIsNoNumberEndsTheWriteBeforeAnythingIsSent) {
+  WriteIni("01=15", "TEXTFILE=1\nTEXTDECS=.\n");
+  dir.Write("JOB_P.TXT", "PLU\tNAZOV\tPC_S_DPH\r\n1\tChlieb\t0.99\r\n2\tRozok\t1.5e1\r\n");
+  RunResult r = Run({"01", "P1"});
+  EXPECT_TRUE(Has(r.out, "*E-440, Preplnenie pri vyhodnocovani vyrazu: PC_S_DPH;1.5e1. "));
+  EXPECT_TRUE(Lacks(r.out, "OK."));
+  EXPECT_TRUE(Has(ErrorFile(), "E-440\r\n"));
+  EXPECT_TRUE(Written(0x1D).empty());
+  EXPECT_EQ(CommandCodes(), (std::vector<int>{0xFF, 0x81, 0x85}));
+}
+
 TEST_F(TextFileJob, MissingTextFileEndsTheWrite) {
   WriteIni("01=15", "TEXTFILE=1\n");
   RunResult r = Run({"01", "P1"});

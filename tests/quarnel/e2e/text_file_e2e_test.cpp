@@ -72,6 +72,16 @@ TEST_F(TextFileRun, SpreadsheetFileWithAByteOrderMarkLandsOnItsFields) {
                                                     "040000" + "00" + "0000"}));
 }
 
+TEST_F(TextFileRun, NumberTextThatIsNoNumberEndsTheWriteBeforeItsRecordIsSent) {
+  WriteIni("01=10", "TEXTFILE=1\nTEXTDECS=.\nALLFIELD=0\n");
+  dir.Write("JOB_U.TXT", "NAZOV\tPC_S_DPH\r\nMlieko\t12.50\r\nKava\t1.5e1\r\n");
+  const RunResult run = Run({"01", "U1"});
+  EXPECT_TRUE(Has(run.out, "*E-440: Preplnenie pri vyhodnocovani vyrazu: PC_S_DPH;1.5e1\n"));
+  EXPECT_TRUE(Lacks(run.out, "OK."));
+  EXPECT_EQ(ErrorFile(), "E-440\r\nPreplnenie pri vyhodnocovani vyrazu: PC_S_DPH;1.5e1");
+  EXPECT_TRUE(Written('U').empty());
+}
+
 TEST_F(TextFileRun, TableArgumentNamesTheTextFile) {
   std::filesystem::create_directory(dir.File("data.1"));
   const std::string table = dir.File("data.1/cennik");
