@@ -8,8 +8,11 @@
 #include <FL/Fl_Widget.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -23,6 +26,33 @@ namespace platform {
 namespace {
 
 constexpr Fl_Fontsize kFormFont = 11;
+
+// Set by Xlib's handlers when the connection to the X server broke (the
+// server ended, or the window's client was killed).  Only the window's
+// thread calls Xlib.
+bool displayLost = false;
+
+int OnXIoError(Display* display) {
+  if (!displayLost) std::fprintf(stderr, "X connection to %s lost\n", DisplayString(display));
+  displayLost = true;
+  return 0;  // Xlib goes on to the exit handler
+}
+
+// Returning, instead of Xlib's exit, leaves a dead connection that the
+// front end no longer uses: the job goes on without the window.
+void OnXIoErrorExit(Display*, void*) { displayLost = true; }
+
+// A window destroyed or changed from outside makes a later request on it
+// fail: no reason to end the job.
+int OnXError(Display* display, XErrorEvent* e) {
+  char text[80] = "";
+  XGetErrorText(display, e->error_code, text, sizeof text);
+  std::fprintf(stderr, "X error ignored: %s (request %d.%d)\n", text, e->request_code, e->minor_code);
+  return 0;
+}
+
+// poll's time-out is an int; a longer wait is made of several.
+constexpr unsigned kLongestPollMs = 1u << 30;
 
 // Windows-style progress bar: blocks, or one smooth fill.
 class Bar final : public Fl_Widget {
@@ -82,6 +112,11 @@ class Strip final : public Fl_Widget {
 };
 
 class Window;
+class FormWindow;
+
+// A window whose display was lost, never taken down.
+FormWindow* abandonedWindow = nullptr;
+Fl_Text_Buffer* abandonedBuffer = nullptr;
 
 // Enter and Esc press the end button; closing from outside asks the form.
 class FormWindow final : public Fl_Double_Window {
@@ -133,10 +168,18 @@ class Window final : public FrontEnd {
     if (pressFd_ >= 0) Fl::remove_fd(pressFd_);
     if (wakeFd_ >= 0) Fl::remove_fd(wakeFd_);
     Fl::remove_timeout(OnPosted, this);
+    if (displayLost) {
+      // Taking the window down would talk to a server that is gone: it stays
+      // until the process ends, reachable for leak checks.
+      abandonedWindow = window_.release();
+      abandonedBuffer = buffer_.release();
+      return;
+    }
     memo_->buffer(nullptr);
   }
 
   void Show() override {
+    if (displayLost) return;
     Refresh();
     window_->show();
     button_->take_focus();
@@ -146,21 +189,50 @@ class Window final : public FrontEnd {
 
   void Post(std::function<void()> message) override {
     posted_.push_back(std::move(message));
-    Fl::add_timeout(0.0, OnPosted, this);
+    if (!displayLost) Fl::add_timeout(0.0, OnPosted, this);  // ends FLTK's wait
   }
 
+  // Posted messages run here, outside FLTK's wait: once the display is lost
+  // nothing calls FLTK again, and nothing of FLTK's is left to return into.
   void Run() override {
-    while (!closed_) Fl::wait(1.0);
+    while (!closed_) {
+      if (!posted_.empty()) {
+        auto message = std::move(posted_.front());
+        posted_.erase(posted_.begin());
+        message();
+        continue;
+      }
+      if (displayLost) {
+        // Nobody can press the window any more: the end, as on a terminal
+        // whose input has ended.
+        PressForLostDisplay();
+        Close();
+        break;
+      }
+      Fl::wait(1.0);
+      PressForLostDisplay();
+    }
   }
 
-  void ProcessPending() override { Fl::check(); }
-  void WaitEvents(unsigned ms) override {
-    WatchInputWake();
-    Fl::wait(ms / 1000.0);
+  void ProcessPending() override {
+    if (!displayLost) Fl::check();
+    if (displayLost) WaitWithoutDisplay(0);
   }
+
+  void WaitEvents(unsigned ms) override {
+    if (!displayLost) {
+      WatchInputWake();
+      Fl::wait(ms / 1000.0);
+      if (!displayLost) return;
+      ms = 0;  // the press for the loss ends this wait
+    }
+    WaitWithoutDisplay(ms);
+  }
+
   void Close() override { closed_ = true; }
 
   void Refresh() override {
+    if (displayLost) return;
     std::string text;
     const auto& lines = view_.Lines();
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -182,12 +254,14 @@ class Window final : public FrontEnd {
   }
 
   void RepaintNow() override {
+    if (displayLost) return;
     Refresh();
     if (strip_) strip_->redraw();
     Fl::flush();
   }
 
   void SetClientHeight(int height) override {
+    if (displayLost) return;
     const FormLayout& f = form_.layout;
     if (f.fixedBorder) window_->size_range(window_->w(), height, window_->w(), height);
     window_->size(window_->w(), height);
@@ -195,12 +269,14 @@ class Window final : public FrontEnd {
   }
 
   void ShowMemoScrollBar() override {
+    if (displayLost) return;
     memo_->scrollbar_width(Fl::scrollbar_size());
     memo_->scrollbar_align(FL_ALIGN_RIGHT);
     memo_->redraw();
   }
 
   void Finish() override {
+    if (displayLost) return;
     window_->hide();
     Fl::check();
   }
@@ -229,12 +305,33 @@ class Window final : public FrontEnd {
       view_.CloseRequested();
   }
 
-  static void OnPosted(void* self) {
-    auto* w = static_cast<Window*>(self);
-    if (w->posted_.empty()) return;
-    auto message = std::move(w->posted_.front());
-    w->posted_.erase(w->posted_.begin());
-    message();
+  static void OnPosted(void*) {}
+
+  // A lost display presses the end button, once: the running job ends as
+  // aborted, a window that stays open closes.
+  void PressForLostDisplay() {
+    if (!displayLost || pressedForLoss_) return;
+    pressedForLoss_ = true;
+    view_.ButtonPressed();
+  }
+
+  // Without the display the presses come from the signals alone, and the
+  // input wake still ends a wait.
+  void WaitWithoutDisplay(unsigned ms) {
+    PressForLostDisplay();
+    pollfd fds[2];
+    nfds_t n = 0;
+    const int wake = InputWake();
+    if (pressFd_ >= 0) fds[n++] = {pressFd_, POLLIN, 0};
+    if (wake >= 0) fds[n++] = {wake, POLLIN, 0};
+    if (poll(fds, n, static_cast<int>(std::min(ms, kLongestPollMs))) <= 0) return;
+    for (nfds_t i = 0; i < n; ++i) {
+      if (!(fds[i].revents & POLLIN)) continue;
+      if (fds[i].fd == pressFd_)
+        OnPressFd(pressFd_, this);
+      else
+        ClearWake(wake);
+    }
   }
 
   // The input wake ends a wait like an event does; it is followed here
@@ -260,6 +357,7 @@ class Window final : public FrontEnd {
   int pressFd_;
   int wakeFd_ = -1;
   bool closed_ = false;
+  bool pressedForLoss_ = false;
   std::unique_ptr<FormWindow> window_;
   std::unique_ptr<Fl_Text_Buffer> buffer_;
   Fl_Text_Display* memo_ = nullptr;  // children belong to the window
@@ -296,6 +394,11 @@ std::unique_ptr<FrontEnd> CreateWindowFrontEnd(const FormDescription& form, Form
   Display* d = XOpenDisplay(nullptr);
   if (!d) return nullptr;
   fl_open_display(d);
+  // Xlib's own handlers end the process: a lost display or a failed request
+  // would leave the job without its end.
+  XSetErrorHandler(OnXError);
+  XSetIOErrorHandler(OnXIoError);
+  XSetIOErrorExitHandler(d, OnXIoErrorExit, nullptr);
   return std::make_unique<Window>(form, view, pressFd);
 }
 

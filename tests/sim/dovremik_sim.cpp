@@ -107,6 +107,21 @@ std::vector<Command> DovremikSim::Commands() const {
   return out;
 }
 
+bool DovremikSim::Held() const {
+  bool held = false;
+  Locked([&] { held = held_; });
+  return held;
+}
+
+void DovremikSim::Resume() {
+  Locked([&] {
+    faults.holdCommand = 0;
+    if (!held_) return;
+    held_ = false;
+    SendBlock();
+  });
+}
+
 void DovremikSim::OnReceived(const Bytes& bytes, unsigned now) {
   for (uint8_t b : bytes) Feed(b, now);
 }
@@ -142,6 +157,11 @@ void DovremikSim::SendPacket(uint8_t type, const Bytes& data, bool badSum) {
 }
 
 void DovremikSim::SendBlock() {
+  if (faults.holdCommand != 0 && command_.code == faults.holdCommand &&
+      next_ == static_cast<size_t>(faults.holdAtBlock)) {
+    held_ = true;
+    return;
+  }
   if (next_ >= blocks_.size()) {
     phase_ = Phase::SentEnd;
     SendPacket(4, {0});
@@ -154,7 +174,7 @@ void DovremikSim::SendBlock() {
 }
 
 void DovremikSim::OnPacket(uint8_t type, const Bytes& data, bool sumOk) {
-  if (faults.silent) return;
+  if (faults.silent || held_) return;
   if (!sumOk) {
     Answer([this] { SendStatus(1); });
     return;

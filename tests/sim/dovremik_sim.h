@@ -94,6 +94,10 @@ struct Faults : LineFaults {
   int pingsBeforeSilence = 0;   // pings answered before silentPings begin
   int nakCommands = 0;          // commands answered with NAK
   int badSums = 0;              // data packets sent with a wrong sum
+  // A read of this command (0: none) stops before its data packet of this
+  // index: the register holds it back until Resume.
+  uint8_t holdCommand = 0;
+  int holdAtBlock = 0;
 };
 
 class DovremikSim : public Simulator<RegisterState, Faults> {
@@ -104,6 +108,12 @@ class DovremikSim : public Simulator<RegisterState, Faults> {
   std::vector<LoggedPacket> LogOfType(uint8_t type) const;
   // Commands received, in order.
   std::vector<Command> Commands() const;
+
+  // The register holds a data packet back (Faults::holdCommand): the
+  // program has taken every packet before it and waits for it.
+  bool Held() const;
+  // Sends the packet held back and serves on; the hold is over.
+  void Resume();
 
  private:
   enum class Phase { Idle, ReadAccepted, Sending, SentEnd, Writing };
@@ -127,6 +137,7 @@ class DovremikSim : public Simulator<RegisterState, Faults> {
   Command command_{};
   std::vector<Bytes> blocks_;
   size_t next_ = 0;
+  bool held_ = false;
 };
 
 }  // namespace sim

@@ -57,7 +57,14 @@ std::map<char, std::vector<std::string>> QuarnelSim::Written() const {
   return w;
 }
 
+bool QuarnelSim::Held() const {
+  bool held = false;
+  Locked([&] { held = held_; });
+  return held;
+}
+
 void QuarnelSim::OnReceived(const Bytes& bytes, unsigned) {
+  if (held_) return;
   for (uint8_t b : bytes) Feed(b);
 }
 
@@ -135,6 +142,10 @@ void QuarnelSim::SendNextFrame(bool again) {
   if (again) {
     if (next_ == 0) return;
     --next_;
+  }
+  if (faults.holdAfter >= 0 && next_ >= static_cast<size_t>(faults.holdAfter)) {
+    held_ = true;
+    return;
   }
   const bool cut = faults.eotAfter >= 0 && next_ >= static_cast<size_t>(faults.eotAfter);
   if (next_ >= out_.size() || cut) {

@@ -71,6 +71,8 @@ struct QuarnelFaults : LineFaults {
   int dataFrameErrorAt = 1;  // ...the n-th of the transfer
   bool errorFrameWithheld = false;  // 0x40 announced, then nothing
   int eotAfter = -1;         // reply lists end after this many frames
+  int holdAfter = -1;        // reply lists stop after this many frames: the
+                             // register answers nothing more
   // A frame of one job letter refused with NAK each time the program sends
   // it (four times), after which the program moves on or gives up:
   char refuseJob = 0;        // the letter of its request...
@@ -93,6 +95,10 @@ class QuarnelSim : public Simulator<QuarnelState, QuarnelFaults> {
 
   std::vector<QuarnelRequest> Requests() const;
   std::map<char, std::vector<std::string>> Written() const;
+
+  // A reply list stopped (QuarnelFaults::holdAfter): the program has taken
+  // every frame before and waits for the next.
+  bool Held() const;
 
  private:
   enum class Phase { Idle, RequestFrame, Writing, ReplyReady, Replying };
@@ -121,6 +127,7 @@ class QuarnelSim : public Simulator<QuarnelState, QuarnelFaults> {
   int refusals_ = 0;              // NAKs given to the frame offered last
   bool withheld_ = false;         // the list is an error frame never sent
   uint8_t lastAnswer_ = 0;        // repeated to an ENQ that asks again
+  bool held_ = false;             // stopped by holdAfter
 
   // Frame collection.
   bool inFrame_ = false;

@@ -41,9 +41,18 @@ VirtualDisplay::VirtualDisplay(const std::string& xvfb) : process_(ServerOptions
   for (int i = 0; i < 100 && process_.Running() && RunProgram(probe).exitCode != 0; ++i) Pause(0.1);
 }
 
-VirtualDisplay::~VirtualDisplay() {
+VirtualDisplay::~VirtualDisplay() { Stop(); }
+
+void VirtualDisplay::Stop() {
   process_.Signal(SIGTERM);
   process_.Wait(5000);
+}
+
+void LoseDisplay(VirtualDisplay& display, DisplayLoss loss, const std::string& xdotool, const std::string& window) {
+  if (loss == DisplayLoss::ServerEnds)
+    display.Stop();
+  else
+    RunOnDisplay({xdotool, "windowkill", window}, display.name());
 }
 
 std::string RunOnDisplay(const std::vector<std::string>& argv, const std::string& display) {

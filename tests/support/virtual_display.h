@@ -2,6 +2,7 @@
 // X tools run against it.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,23 @@ class VirtualDisplay {
 
   const std::string& name() const { return display_; }
 
+  // The server ends (a logout, a restart): its clients lose their
+  // connection.  Returns once it has gone.
+  void Stop();
+
  private:
   Process process_;
   std::string display_;
 };
+
+// How a display goes away under a running program: its server ends, or the
+// client that owns a window is killed (xdotool windowkill).
+enum class DisplayLoss { ServerEnds, ClientKilled };
+inline const char* NameOf(DisplayLoss loss) { return loss == DisplayLoss::ServerEnds ? "ServerEnds" : "ClientKilled"; }
+inline void PrintTo(DisplayLoss loss, std::ostream* os) { *os << NameOf(loss); }
+
+// Takes `display` away from the program that shows `window`.
+void LoseDisplay(VirtualDisplay& display, DisplayLoss loss, const std::string& xdotool, const std::string& window);
 
 // Runs a tool on `display` to its end and returns its standard output.
 std::string RunOnDisplay(const std::vector<std::string>& argv, const std::string& display);

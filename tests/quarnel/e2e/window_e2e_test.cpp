@@ -6,11 +6,13 @@
 
 #include "tests/quarnel/e2e/quarnel_fixture.h"
 #include "tests/quarnel/e2e/x_capture.h"
+#include "tests/support/table_dump.h"
 #include "tests/support/virtual_display.h"
 
 namespace quarnel_e2e {
 namespace {
 
+using testsupport::DisplayLoss;
 using testsupport::FindInPath;
 using testsupport::FindWindow;
 using testsupport::Process;
@@ -139,6 +141,67 @@ TEST_F(QuarnelWindow, FailedJobShowsRedBlocksAcrossTheStrip) {
   ASSERT_TRUE(program.Wait(5000)) << "Esc did not close the window";
   EXPECT_EQ(program.ExitCode(), 0);
 }
+
+class QuarnelDisplayLoss : public QuarnelWindow, public ::testing::WithParamInterface<DisplayLoss> {};
+
+// The display going away presses the end button: the read ends with the
+// operator's abort, and the table keeps, and counts, the record taken.
+TEST_P(QuarnelDisplayLoss, LostDisplayEndsAReadAsTheEndButton) {
+  VirtualDisplay display(xvfb_);
+  if (display.name().empty()) GTEST_SKIP() << "no virtual X server could start";
+  WriteIni("01=10", "CODEPAGE=852\n");
+  sim.Change([](sim::QuarnelState& state, sim::QuarnelFaults& faults) {
+    state.records['S'] = {"01" "000042" "4a956e2020202020", "02" "000100" "898d502020202020"};
+    faults.holdAfter = 1;
+  });
+  RunOptions options = Options({"01", "S0"});
+  options.env["DISPLAY"] = display.name();
+  options.inputOpen = true;
+  sim.Start();
+  Process program(options);
+  const std::string id = FindWindow(xdotool_, "^Quarnel$", display.name(), 20);
+  ASSERT_FALSE(id.empty()) << "no window; errors: " << program.Errors(0);
+  for (int waited = 0; waited < 20000 && !sim.Held() && program.Running(); waited += 10)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(sim.Held()) << "the read never reached its held frame; errors: " << program.Errors(0);
+
+  testsupport::LoseDisplay(display, GetParam(), xdotool_, id);
+  ASSERT_TRUE(program.Wait(20000)) << "the program did not end by itself";
+  EXPECT_EQ(program.ExitCode(), 0) << program.Errors();
+  EXPECT_EQ(ErrorFile(), "E134\r\nPreru\xE7" "enie komunik\xA0" "cie obsluhou");
+  EXPECT_EQ(testsupport::TableRecordBytes(dir.File("JOB_S.DBF")), std::vector<std::string>{" 01000042J\xA0n     "});
+  EXPECT_EQ(program.Output(), "");
+}
+
+// A failed job's window that stays open (ERREXIT=0) closes when its
+// display goes away: no press could come any more.
+TEST_P(QuarnelDisplayLoss, LostDisplayClosesAWindowThatStaysOpen) {
+  VirtualDisplay display(xvfb_);
+  if (display.name().empty()) GTEST_SKIP() << "no virtual X server could start";
+  WriteIni("02=10", "ERREXIT=0\n");
+  RunOptions options = Options({"01", "a2"});
+  options.env["DISPLAY"] = display.name();
+  options.inputOpen = true;
+  sim.Start();
+  Process program(options);
+  const std::string id = FindWindow(xdotool_, "^Quarnel$", display.name(), 20);
+  ASSERT_FALSE(id.empty()) << "no window; errors: " << program.Errors(0);
+  for (int waited = 0; waited < 20000 && ErrorFile().empty() && program.Running(); waited += 10)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(ErrorFile().substr(0, 6), "E201\r\n");
+  ASSERT_TRUE(program.Running());
+
+  testsupport::LoseDisplay(display, GetParam(), xdotool_, id);
+  ASSERT_TRUE(program.Wait(20000)) << "the program did not end by itself";
+  EXPECT_EQ(program.ExitCode(), 0) << program.Errors();
+  EXPECT_EQ(ErrorFile().substr(0, 6), "E201\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, QuarnelDisplayLoss,
+                         ::testing::Values(DisplayLoss::ServerEnds, DisplayLoss::ClientKilled),
+                         [](const ::testing::TestParamInfo<DisplayLoss>& info) {
+                           return std::string(testsupport::NameOf(info.param));
+                         });
 
 }  // namespace
 }  // namespace quarnel_e2e
