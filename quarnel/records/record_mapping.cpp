@@ -54,6 +54,17 @@ int DropCutRecord() {
   return RecordTextCut;
 }
 
+// The register sends numbers as digits, 'F' first for a negative one.
+bool IsDeviceNumber(const char* text, int count) {
+  for (int i = 0; i < count; ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') continue;
+    if (c == 'F' && i == 0 && count > 1) continue;
+    return false;
+  }
+  return true;
+}
+
 // Register characters needed by a field, or -1 when it takes none.
 int CharactersOf(db4field* field, char letter) {
   if (letter != 'K' && fld4same_name(fld4name(field), "PER_DPH")) return -1;
@@ -152,6 +163,7 @@ int StoreDeviceRecord(db4table* table, const char* text, char letter,
       fld4put_double(field, RateOfStatus(table));
     } else {
       if (end - text < need) return DropCutRecord();
+      if (fld4type(field) != 'C' && !IsDeviceNumber(text, need)) return DropCutRecord();
       if (fld4same_name(fld4name(field), "PRED_MNOZ")) StoreQuantity(field, text, need, departmentFlagsAnd);
       else if (fld4type(field) == 'C') StoreText(field, text);
       else StoreNumber(field, text, need);

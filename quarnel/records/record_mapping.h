@@ -18,9 +18,10 @@
 // already; 0 when no record is pending.  OpenJobTable resets it.
 extern int PendingFieldCount;
 
-// StoreDeviceRecord's answer for a text that ends inside a field: the
-// record is dropped and LinkNoStx is set, so the job ends with 131.  The
-// read loop stops on it.
+// StoreDeviceRecord's answer for a text that ends inside a field, or a
+// number field holding a character other than a digit or its leading 'F'
+// sign: the record is dropped and LinkNoStx is set, so the job ends with
+// 131.  The read loop stops on it.
 constexpr int RecordTextCut = 131;
 
 // The register's list has ended: a record still pending is cut, dropped as

@@ -194,6 +194,62 @@ TEST_F(Mapping, TextEndingInsideAFieldDropsTheRecord) {
   EXPECT_EQ(Text(table, "EAN_KOD"), "0000000001203");
 }
 
+// A number field the register sends with anything but digits and a leading
+// 'F': the record is dropped as a cut one is.
+TEST_F(Mapping, ReceivedNumberWithOtherCharactersDropsTheRecord) {
+  struct Case {
+    size_t field;  // of ItemFields
+    const char* text;
+    const char* stored;  // the field as stored; null: dropped
+  };
+  const Case cases[] = {
+      {1, "00000000012X3", nullptr},
+      {1, "0000000001203", "0000000001203"},
+      {4, "00A0 120", nullptr},
+      {4, "0000 120", nullptr},
+      {4, "0000F120", nullptr},
+      {4, "f0000120", nullptr},
+      {4, "+0000120", nullptr},
+      {4, "F0000120", "-00001.20"},
+      {0, "F", nullptr},
+      {6, "04000.", nullptr},
+      {8, "00-7", nullptr},
+  };
+  db4table* table = ReadTable('U');
+  ASSERT_NE(table, nullptr);
+  int32_t records = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text;
+    for (size_t i = 0; i < 9; ++i) text += i == c.field ? c.text : ItemFields[i];
+    LinkState.Errors = 0;
+    const int stored = StoreDeviceRecord(table, text.c_str(), 'U', 2, 0);
+    EXPECT_EQ(PendingFieldCount, 0);
+    if (c.stored) {
+      EXPECT_EQ(stored, 0);
+      EXPECT_EQ(LinkState.Errors, 0);
+      ASSERT_EQ(tbl4record_count(table), ++records);
+      ASSERT_EQ(tbl4read_record(table, records), 0);
+      const char* names[] = {"N_MOD", "EAN_KOD", "NAZOV",  "C_TS",  "PC_S_DPH",
+                             "N_HLT", "STATUS",  "N_GRP", "N_GRP2"};
+      EXPECT_EQ(Text(table, names[c.field]), c.stored);
+    } else {
+      EXPECT_EQ(stored, RecordTextCut);
+      EXPECT_EQ(LinkState.Errors, LinkNoStx);
+      EXPECT_EQ(tbl4record_count(table), records);
+    }
+  }
+  // The sold quantity too.
+  db4close_all(&TableContext);
+  table = ReadTable('c', 2, 2);
+  ASSERT_NE(table, nullptr);
+  LinkState.Errors = 0;
+  EXPECT_EQ(StoreDeviceRecord(table, "0000000004711" "00X00150" "0000012345", 'c', 2, 2), RecordTextCut);
+  EXPECT_EQ(LinkState.Errors, LinkNoStx);
+  EXPECT_EQ(tbl4record_count(table), 0);
+  LinkState.Errors = 0;
+}
+
 TEST_F(Mapping, SignedNumbersAndDecimals) {
   db4table* table = ReadTable('I');
   ASSERT_NE(table, nullptr);
