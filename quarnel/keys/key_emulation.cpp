@@ -11,6 +11,7 @@
 #include "quarnel/job_request.h"
 #include "quarnel/link/frame_protocol.h"
 #include "quarnel/link_state.h"
+#include "quarnel/records/field_number.h"
 #include "quarnel/records/record_mapping.h"
 #include "quarnel/settings.h"
 
@@ -80,6 +81,14 @@ bool SendSale(db4table* table, int priceDecimals) {
   // A missing column that ALLFIELD has reported ends the job before any of
   // the sale's keys goes out.
   AbortOnLibraryError(table->context);
+  // So does a number that cannot be read whole.
+  FieldNumber number;
+  for (db4field* field : {ean, quantity, price}) {
+    if (field != nullptr && !ReadFieldNumber(field, number)) {
+      RefuseNumberText();
+      return false;
+    }
+  }
 
   const int modeChar = mode ? fld4get_char(mode) : ' ';
   if (modeChar == 'S' && !SendKey(KeyModeS)) return false;
@@ -155,7 +164,12 @@ int SendNumberKeys(const char* text, int decimals, int flags) {
 }
 
 int SendFieldKeys(db4field* field, int decimals, int flags) {
-  return SendNumberKeys(fld4get_text(field), decimals, flags);
+  FieldNumber number;
+  if (!ReadFieldNumber(field, number)) {
+    RefuseNumberText();
+    return 0;
+  }
+  return SendNumberKeys(NumberText(number).c_str(), decimals, flags);
 }
 
 int SendIntegerKeys(unsigned long number, int decimals, int flags) {

@@ -53,12 +53,16 @@ uint8_t SendKeyCode(uint8_t code);
 // decimals > 0 at most `decimals` significant decimals.  1, or 0 when a key
 // frame was not acknowledged.
 int SendNumberKeys(const char* text, int decimals, int flags);
+// The field's number read whole (no blanks, no '+'); 0 with LinkNoStx set,
+// and no key, when its text is not a number.
 int SendFieldKeys(db4field* field, int decimals, int flags);
 int SendIntegerKeys(unsigned long number, int decimals, int flags);
 
 // The keys of the table's current record: mode, price, quantity, item code
 // and PLU, then the C_KEY codes.  ACK, or the answer of the request or key
 // frame that the register did not acknowledge (nothing more is sent then).
+// An EAN_KOD, PRED_MNOZ or PC_S_DPH that is not a number as a whole sends
+// none of the record's keys and sets LinkNoStx.
 uint8_t SendSaleKeys(db4table* table, int priceDecimals);
 
 // Closes the sale after the last record (keys 36 and 20, which sends the

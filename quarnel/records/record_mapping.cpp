@@ -16,6 +16,7 @@
 #include "quarnel/link_state.h"
 #include "quarnel/progress.h"
 #include "quarnel/records/char_conversion.h"
+#include "quarnel/records/field_number.h"
 #include "quarnel/records/job_layouts.h"
 #include "quarnel/register_state.h"
 #include "quarnel/settings.h"
@@ -51,6 +52,17 @@ int DropCutRecord() {
   PendingFieldCount = 0;
   LinkState.Errors |= LinkNoStx;
   return RecordTextCut;
+}
+
+// The register sends numbers as digits, 'F' first for a negative one.
+bool IsDeviceNumber(const char* text, int count) {
+  for (int i = 0; i < count; ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') continue;
+    if (c == 'F' && i == 0 && count > 1) continue;
+    return false;
+  }
+  return true;
 }
 
 // Register characters needed by a field, or -1 when it takes none.
@@ -93,28 +105,19 @@ void StoreNumber(db4field* field, const char* text, int count) {
 // A table number into its w register places, right-aligned: surplus decimals
 // cut, missing ones '0', the point left out, '-' as 'F' in the first place.
 // False when the value does not fit.
-bool PutNumber(db4field* field, int columnDecimals, char* out, int width) {
-  const char* bytes = fld4bytes(field);
-  const int fieldDecimals = fld4decimals(field);
-  int i = fld4width(field) - 1;
-  int o = width - 1;
-  if (fieldDecimals > columnDecimals) i -= fieldDecimals - columnDecimals;
-  else o -= columnDecimals - fieldDecimals;
-  for (; i >= 0; --i) {
-    const char c = bytes[i];
-    if (c == '.') continue;
-    if (c == '-') {
-      if (o < 0) return false;  // no place left for the sign
-      out[0] = 'F';
-      continue;
-    }
-    if (o < 0) {
-      if (c != ' ' && c != '0' && c != '\0') return false;
-      continue;
-    }
-    if (c != ' ' && c != '\0') out[o] = c;
-    --o;
-  }
+bool PutNumber(const FieldNumber& number, int columnDecimals, char* out, int width) {
+  const size_t decimals = static_cast<size_t>(std::max(columnDecimals, 0));
+  std::string fraction = number.fraction.substr(0, std::min(number.fraction.size(), decimals));
+  fraction.resize(decimals, '0');
+  std::string digits = number.whole + fraction;
+  const int places = number.negative ? width - 1 : width;
+  const size_t zeros = std::min(digits.find_first_not_of('0'), digits.size());
+  if (static_cast<int>(digits.size() - zeros) > places) return false;
+  // Every digit is written, zeros too (they overwrite a department's
+  // quantity flag), but for zeros in front that find no place.
+  if (static_cast<int>(digits.size()) > places) digits.erase(0, digits.size() - static_cast<size_t>(places));
+  if (number.negative) out[0] = 'F';
+  digits.copy(out + width - static_cast<int>(digits.size()), digits.size());
   return true;
 }
 
@@ -138,6 +141,11 @@ int Overflow() {
 
 }  // namespace
 
+int RefuseNumberText() {
+  LinkState.Errors |= LinkNoStx;
+  return -1;
+}
+
 int StoreDeviceRecord(db4table* table, const char* text, char letter,
                       [[maybe_unused]] int priceDecimals, int departmentFlagsAnd) {
   const int count = tbl4field_count(table);
@@ -155,6 +163,7 @@ int StoreDeviceRecord(db4table* table, const char* text, char letter,
       fld4put_double(field, RateOfStatus(table));
     } else {
       if (end - text < need) return DropCutRecord();
+      if (fld4type(field) != 'C' && !IsDeviceNumber(text, need)) return DropCutRecord();
       if (fld4same_name(fld4name(field), "PRED_MNOZ")) StoreQuantity(field, text, need, departmentFlagsAnd);
       else if (fld4type(field) == 'C') StoreText(field, text);
       else StoreNumber(field, text, need);
@@ -189,6 +198,12 @@ int BuildDeviceRecord(db4table* table, std::string& output, char letter,
     if (fld4same_name(column.name, "STATUS")) statusAt = at;
 
     db4field* field = tbl4field_by_name(table, column.name);
+    // A number is read whole before anything of it is used, the stand-ins
+    // for a zero item code and department included.
+    FieldNumber number;
+    if (!text && field != nullptr && fld4type(field) == 'N' && !ReadFieldNumber(field, number)) {
+      return RefuseNumberText();
+    }
     if (letter == 'T' && fld4same_name(column.name, "N_QF") && width >= 2) {
       output[at + 1] = departmentFlagsAnd == 3 ? '1' : '0';
     }
@@ -229,7 +244,7 @@ int BuildDeviceRecord(db4table* table, std::string& output, char letter,
         output[statusAt] = '0';
         output[statusAt + 1] = LevelDigits[level];
       }
-    } else if (!PutNumber(field, column.decimals, output.data() + at, width)) {
+    } else if (!PutNumber(number, column.decimals, output.data() + at, width)) {
       return Overflow();
     }
   }

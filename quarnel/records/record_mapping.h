@@ -18,9 +18,10 @@
 // already; 0 when no record is pending.  OpenJobTable resets it.
 extern int PendingFieldCount;
 
-// StoreDeviceRecord's answer for a text that ends inside a field: the
-// record is dropped and LinkNoStx is set, so the job ends with 131.  The
-// read loop stops on it.
+// StoreDeviceRecord's answer for a text that ends inside a field, or a
+// number field holding a character other than a digit or its leading 'F'
+// sign: the record is dropped and LinkNoStx is set, so the job ends with
+// 131.  The read loop stops on it.
 constexpr int RecordTextCut = 131;
 
 // The register's list has ended: a record still pending is cut, dropped as
@@ -38,10 +39,16 @@ int StoreDeviceRecord(db4table* table, const char* text, char letter, int priceD
 // The record text of the table's current record, by CurrentLayout, into
 // output (replaced).  1 when built; -220 (reported) when a table column's
 // type differs from the layout's; -1 with LinkNoVatLevel (a rate matches no
-// VAT level) or LinkOverflow (a value too large for its register field) set
-// in LinkState.Errors.  The price decimals are not used.
+// VAT level), LinkOverflow (a value too large for its register field) or
+// LinkNoStx (a number field whose text is not a number as a whole) set in
+// LinkState.Errors.  The price decimals are not used.
 int BuildDeviceRecord(db4table* table, std::string& output, char letter, int priceDecimals,
                       int departmentFlagsAnd);
+
+// A table's number field that is not a number as a whole: nothing of its
+// record may go to the register.  Sets LinkNoStx, so the job ends with 131
+// (the data-format error); returns -1.
+int RefuseNumberText();
 
 // One data frame of a record: its text (header and record characters) and
 // its end byte.

@@ -196,6 +196,18 @@ TEST_F(EarlyEnd, ReadStoresWholeRecordsOnly) {
        u8"*E131: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov", {" " + FirstRecord}},
       {"an empty frame last inside a record", {Counter('1'), ""}, u8"*E131: Nesprávny formát údajov",
        "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov", {}},
+      // A number with a character that is no digit nor the leading 'F' sign.
+      {"a letter in a number",
+       {FirstRecord, std::string(22, '0') + "X5" + Counter('6') + Counter('7') + Counter('8')},
+       u8"*E131: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov", {" " + FirstRecord}},
+      {"a blank in a number",
+       {Counter('1') + Counter('2') + std::string(22, '0') + " 3" + Counter('4'), SecondRecord},
+       u8"*E131: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov", {}},
+      {"an F after the first place",
+       {FirstRecord, Counter('5') + std::string(22, '0') + "F6" + Counter('7') + Counter('8')},
+       u8"*E131: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov", {" " + FirstRecord}},
+      {"a negative number", {"F" + Counter('1').substr(1) + Counter('2') + Counter('3') + Counter('4')},
+       nullptr, nullptr, {" -" + Counter('1').substr(1) + Counter('2') + Counter('3') + Counter('4')}},
   };
   for (const ListCase& c : cases) {
     SCOPED_TRACE(c.what);

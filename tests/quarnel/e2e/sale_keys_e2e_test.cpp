@@ -57,6 +57,43 @@ TEST_F(QuarnelRun, SaleUploadsItemsWithoutCodeThenTypesTheSales) {
   EXPECT_EQ(Written('D'), (std::vector<std::string>{"D01D" + keys + std::string(26 * 3, '0') + "ppp"}));
 }
 
+// A number that is not one ends the sale at its record: none of that
+// record's keys goes out, and no item goes up under a stand-in code.
+TEST_F(QuarnelRun, SaleWithANumberThatIsNotOneEndsAtItsRecord) {
+  WriteIni("01=10", "ALLFIELD=0\n");
+  struct Case {
+    const char* what;
+    std::vector<std::vector<std::string>> rows;
+    const char8_t* report;
+    const char* file;  // code page 895
+  };
+  const std::vector<std::string> good = {"1203", "MLIEKO", "1.20", "2.500", "", ""};
+  const Case cases[] = {
+      {"a quantity with a comma", {good, {"1203", "MLIEKO", "1.20", "2,500", "", ""}},
+       u8"*E131/R00002: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2"},
+      {"a price with a comma", {good, {"1203", "MLIEKO", "1,20", "1.000", "", ""}},
+       u8"*E131/R00002: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2"},
+      {"an item code of marks", {good, {"*************", "ROZOK", "0.15", "1.000", "", ""}},
+       u8"*E131/R00002: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim.Change([](sim::QuarnelState& state, sim::QuarnelFaults&) {
+      state.written.clear();
+      state.requests.clear();
+    });
+    WriteDbf(dir.File("SALE.DBF"), SaleColumns, c.rows);
+    const RunResult run = Run({"01", "D1", "0", "0", dir.File("SALE")});
+    EXPECT_TRUE(Has(run.out, Utf8(c.report)));
+    EXPECT_TRUE(Lacks(run.out, "OK."));
+    EXPECT_EQ(ErrorFile(), c.file);
+    // The first record's keys were only queued: no key frame went.
+    EXPECT_TRUE(Written('D').empty());
+    EXPECT_TRUE(Written('U').empty());
+    EXPECT_TRUE(RequestsFor('D').empty());
+  }
+}
+
 TEST_F(QuarnelRun, RefusedKeyFrameEndsTheSaleWithItsLinkResult) {
   WriteIni("01=10", "ALLFIELD=0\n");
   // 13 keys a record: the first frame goes during record 4, the second

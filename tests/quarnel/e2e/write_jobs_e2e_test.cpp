@@ -56,6 +56,26 @@ TEST_F(QuarnelRun, ItemsWrittenFromATableGoOneFramePerRecord) {
   EXPECT_EQ(sim::Bytes(sent.end() - static_cast<long>(job.size()), sent.end()), job);
 }
 
+// Numbers as some editors store them, left-aligned or with a plus: each
+// goes out as itself.
+TEST_F(QuarnelRun, NumbersStoredLeftAlignedGoOutAsThemselves) {
+  WriteIni();
+  WriteDbf(dir.File("JOB_U.DBF"), ItemColumns,
+           {{"1", "1203         ", "Chlieb", "5", "1.20     ", "0", "0", "20.0", "3", "7"},
+            {"1", "+1204", "Mlieko", "5 ", "+1.20", "0", "0", "20.0", "3", "7"},
+            {"1", "1205", "Syr", "5", "  0.5    ", "0", "0", "20.0", "3", "7"}});
+  const RunResult run = Run({"01", "U1"});
+  EXPECT_TRUE(Has(run.out, Utf8(u8".P01->01:  Zápis úlohy [U] ... OK.")));
+  // Mode, code, name, department, price, N_HLT, STATUS with level 8,
+  // groups.
+  auto item = [](const char* code, const char* name, const char* price) {
+    return std::string("D01U1") + code + name + "202020202020" + "05" + price + "00" + "080000" + "03" + "0007";
+  };
+  EXPECT_EQ(Written('U'), (std::vector<std::string>{item("0000000001203", "43686c696562", "00000120"),
+                                                     item("0000000001204", "4d6c69656b6f", "00000120"),
+                                                     item("0000000001205", "537972202020", "00000050")}));
+}
+
 TEST_F(QuarnelRun, LogoRecordsGoInTwoFramesTheFirstEndedByEtb) {
   WriteIni();
   std::vector<DbfColumn> columns = {{"N", 'N', 1, 0}};
@@ -144,6 +164,10 @@ TEST_F(QuarnelRun, RecordThatCannotBeSentIsReportedWithItsNumber) {
   WriteIni();
   std::vector<DbfColumn> wide = ItemColumns;
   wide[4] = {"PC_S_DPH", 'N', 12, 2};
+  std::vector<DbfColumn> narrow = ItemColumns;
+  narrow[4] = {"PC_S_DPH", 'N', 8, 2};
+  const char8_t* const badNumber2 = u8"*E131/R00002: Nesprávny formát údajov";
+  const char* const badNumber2File = "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2";
   const RefusedCase cases[] = {
       // A rate of 5 percent is no VAT level of the register.
       {ItemColumns,
@@ -161,6 +185,25 @@ TEST_F(QuarnelRun, RecordThatCannotBeSentIsReportedWithItsNumber) {
        u8"*E136/R00003: Príliš veľká numerická hodnota v poli",
        "E136\r\nPr\xA1li\xE7 ve\x96k\xA0 numerick\xA0 hodnota v poli\r\nR3",
        2},
+      // Texts that are no number: none of them is sent as another price.
+      {narrow,
+       {{"1", "1", "A", "1", "1.20", "0", "0", "20.0", "1", "0"},
+        {"1", "2", "B", "1", "********", "0", "0", "20.0", "1", "0"},
+        {"1", "3", "C", "1", "1.20", "0", "0", "20.0", "1", "0"}},
+       badNumber2, badNumber2File, 1},
+      {ItemColumns,
+       {{"1", "1", "A", "1", "1.20", "0", "0", "20.0", "1", "0"},
+        {"1", "2", "B", "1", "1,20", "0", "0", "20.0", "1", "0"}},
+       badNumber2, badNumber2File, 1},
+      {ItemColumns,
+       {{"1", "1", "A", "1", "1.20", "0", "0", "20.0", "1", "0"},
+        {"1", "2", "B", "1", "1.5e1", "0", "0", "20.0", "1", "0"}},
+       badNumber2, badNumber2File, 1},
+      // An item code of marks would go up under the record number.
+      {ItemColumns,
+       {{"1", "1", "A", "1", "1.20", "0", "0", "20.0", "1", "0"},
+        {"1", "*************", "B", "1", "1.20", "0", "0", "20.0", "1", "0"}},
+       badNumber2, badNumber2File, 1},
   };
   for (const RefusedCase& c : cases) {
     sim.Change([](sim::QuarnelState& state, sim::QuarnelFaults&) { state.written.clear(); });

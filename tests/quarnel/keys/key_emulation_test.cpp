@@ -149,6 +149,36 @@ TEST_F(KeyTest, KeysOfASaleRecord) {
   }
 }
 
+// Numbers as other tools store them: read whole, or the sale sends no key
+// at all.  Texts as wide as their column are stored as they stand.
+TEST_F(KeyTest, NumbersOfASaleAreReadWhole) {
+  const SaleCase cases[] = {
+      {"price with a plus", {"1203", "+1.20", "", "", ""}, 2, {1, 2, 10, 71, 1, 2, 10, 3, 15}},
+      {"price left-aligned", {"1203", "1.20     ", "", "", ""}, 2, {1, 2, 10, 71, 1, 2, 10, 3, 15}},
+      {"quantity with a plus", {"7", "", "+2.500", "", ""}, 2, {2, 13, 5, 70, 7, 15}},
+      {"code left-aligned", {"1203         ", "", "", "", ""}, 2, {1, 2, 10, 3, 15}},
+      {"price with a comma", {"1203", "1,20", "", "", ""}, 2, {}},
+      {"price of marks", {"1203", "*********", "", "", ""}, 2, {}},
+      {"quantity with a comma", {"7", "1.20", "2,500", "", ""}, 2, {}},
+      {"quantity with an exponent", {"7", "", "2.5e1", "", ""}, 2, {}},
+      {"code with a letter", {"12X3", "1.20", "", "", ""}, 2, {}},
+  };
+  for (const SaleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    db4table* table = SaleTable(c.sale, c.priceDecimals);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(tbl4read_record(table, 1), 0);
+    KeyRequestSent = 1;
+    KeySlotCount = 0;
+    LinkState.Errors = 0;
+    EXPECT_EQ(SendSaleKeys(table, c.priceDecimals), ACK);
+    EXPECT_EQ(Queued(), c.codes);
+    EXPECT_EQ(LinkState.Errors, c.codes.empty() ? LinkNoStx : 0);
+    db4close_all(&TableContext);
+  }
+  LinkState.Errors = 0;
+}
+
 TEST_F(KeyTest, ItemWithoutCodeIsTypedUnderItsUploadNumber) {
   Setting("PLUSALE").value = 500;
   db4table* table = SaleTable({"0", "1.20", "1.000", "", ""}, 2, 3);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -193,6 +194,62 @@ TEST_F(Mapping, TextEndingInsideAFieldDropsTheRecord) {
   EXPECT_EQ(Text(table, "EAN_KOD"), "0000000001203");
 }
 
+// A number field the register sends with anything but digits and a leading
+// 'F': the record is dropped as a cut one is.
+TEST_F(Mapping, ReceivedNumberWithOtherCharactersDropsTheRecord) {
+  struct Case {
+    size_t field;  // of ItemFields
+    const char* text;
+    const char* stored;  // the field as stored; null: dropped
+  };
+  const Case cases[] = {
+      {1, "00000000012X3", nullptr},
+      {1, "0000000001203", "0000000001203"},
+      {4, "00A0 120", nullptr},
+      {4, "0000 120", nullptr},
+      {4, "0000F120", nullptr},
+      {4, "f0000120", nullptr},
+      {4, "+0000120", nullptr},
+      {4, "F0000120", "-00001.20"},
+      {0, "F", nullptr},
+      {6, "04000.", nullptr},
+      {8, "00-7", nullptr},
+  };
+  db4table* table = ReadTable('U');
+  ASSERT_NE(table, nullptr);
+  int32_t records = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text;
+    for (size_t i = 0; i < 9; ++i) text += i == c.field ? c.text : ItemFields[i];
+    LinkState.Errors = 0;
+    const int stored = StoreDeviceRecord(table, text.c_str(), 'U', 2, 0);
+    EXPECT_EQ(PendingFieldCount, 0);
+    if (c.stored) {
+      EXPECT_EQ(stored, 0);
+      EXPECT_EQ(LinkState.Errors, 0);
+      ASSERT_EQ(tbl4record_count(table), ++records);
+      ASSERT_EQ(tbl4read_record(table, records), 0);
+      const char* names[] = {"N_MOD", "EAN_KOD", "NAZOV",  "C_TS",  "PC_S_DPH",
+                             "N_HLT", "STATUS",  "N_GRP", "N_GRP2"};
+      EXPECT_EQ(Text(table, names[c.field]), c.stored);
+    } else {
+      EXPECT_EQ(stored, RecordTextCut);
+      EXPECT_EQ(LinkState.Errors, LinkNoStx);
+      EXPECT_EQ(tbl4record_count(table), records);
+    }
+  }
+  // The sold quantity too.
+  db4close_all(&TableContext);
+  table = ReadTable('c', 2, 2);
+  ASSERT_NE(table, nullptr);
+  LinkState.Errors = 0;
+  EXPECT_EQ(StoreDeviceRecord(table, "0000000004711" "00X00150" "0000012345", 'c', 2, 2), RecordTextCut);
+  EXPECT_EQ(LinkState.Errors, LinkNoStx);
+  EXPECT_EQ(tbl4record_count(table), 0);
+  LinkState.Errors = 0;
+}
+
 TEST_F(Mapping, SignedNumbersAndDecimals) {
   db4table* table = ReadTable('I');
   ASSERT_NE(table, nullptr);
@@ -366,6 +423,83 @@ TEST_F(Mapping, ItemCodeBelowZeroDoesNotFit) {
   ASSERT_EQ(tbl4read_record(table, 1), 0);
   EXPECT_EQ(BuildDeviceRecord(table, out, 'U', 2, 0), -1);
   EXPECT_EQ(LinkState.Errors, LinkOverflow);
+}
+
+// A number field's text as the table holds it (as wide as the field) and
+// what the register gets of it in a 'U' item: the column's characters, or
+// no record at all.
+struct FieldTextCase {
+  const char* column;  // of ItemColumns
+  const char* text;
+  const char* sent;    // null: the record is refused
+  int errors;          // LinkState.Errors after the build
+};
+
+TEST_F(Mapping, NumberTextIsReadWholeOrTheRecordIsRefused) {
+  const FieldTextCase cases[] = {
+      // PC_S_DPH, N9.2: 8 characters.
+      {"PC_S_DPH", "     1.20", "00000120", 0},
+      {"PC_S_DPH", "1.20     ", "00000120", 0},
+      {"PC_S_DPH", "  1.20   ", "00000120", 0},
+      {"PC_S_DPH", "    +1.20", "00000120", 0},
+      {"PC_S_DPH", "+1.20    ", "00000120", 0},
+      {"PC_S_DPH", "    -1.20", "F0000120", 0},
+      {"PC_S_DPH", "-1.20    ", "F0000120", 0},
+      {"PC_S_DPH", "      1.5", "00000150", 0},
+      {"PC_S_DPH", "   12.345", "00001234", 0},
+      {"PC_S_DPH", "         ", "00000000", 0},
+      {"PC_S_DPH", "123456.78", "12345678", 0},
+      {"PC_S_DPH", "1234567.8", nullptr, LinkOverflow},
+      {"PC_S_DPH", "     1,20", nullptr, LinkNoStx},
+      {"PC_S_DPH", "1,20     ", nullptr, LinkNoStx},
+      {"PC_S_DPH", "    1.5e1", nullptr, LinkNoStx},
+      {"PC_S_DPH", "*********", nullptr, LinkNoStx},
+      {"PC_S_DPH", "     1.2O", nullptr, LinkNoStx},
+      {"PC_S_DPH", "   1 2.00", nullptr, LinkNoStx},
+      {"PC_S_DPH", "   - 1.20", nullptr, LinkNoStx},
+      {"PC_S_DPH", "   --1.20", nullptr, LinkNoStx},
+      {"PC_S_DPH", "  1.2.3  ", nullptr, LinkNoStx},
+      {"PC_S_DPH", "        -", nullptr, LinkNoStx},
+      {"PC_S_DPH", "        .", nullptr, LinkNoStx},
+      // EAN_KOD, N13: 13 characters; zero takes the record number.
+      {"EAN_KOD", "         1203", "0000000001203", 0},
+      {"EAN_KOD", "1203         ", "0000000001203", 0},
+      {"EAN_KOD", "+1203        ", "0000000001203", 0},
+      {"EAN_KOD", "             ", "0000000000001", 0},
+      {"EAN_KOD", "0            ", "0000000000001", 0},
+      {"EAN_KOD", "*************", nullptr, LinkNoStx},
+      {"EAN_KOD", "        12X3 ", nullptr, LinkNoStx},
+      // C_TS, N2; zero takes department 01.
+      {"C_TS", "5 ", "05", 0},
+      {"C_TS", "**", nullptr, LinkNoStx},
+      // PER_DPH travels as the level in STATUS.
+      {"PER_DPH", "20,0", nullptr, LinkNoStx},
+      {"PER_DPH", " 2E1", nullptr, LinkNoStx},
+  };
+  // Where each column's characters are in the record text.
+  const std::map<std::string, std::pair<size_t, size_t>> places = {
+      {"EAN_KOD", {1, 13}}, {"C_TS", {38, 2}}, {"PC_S_DPH", {40, 8}}};
+  for (const FieldTextCase& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " '" + c.text + "'");
+    db4table* table = WriteTable('U', ItemColumns);
+    ASSERT_NE(table, nullptr);
+    Append(table, {{"EAN_KOD", 7}, {"C_TS", 3}, {"PER_DPH", 20}}, {{c.column, c.text}});
+    ASSERT_EQ(Text(table, c.column), c.text);
+    LinkState.Errors = 0;
+    std::string out;
+    ASSERT_EQ(tbl4read_record(table, 1), 0);
+    const int built = BuildDeviceRecord(table, out, 'U', 2, 0);
+    EXPECT_EQ(LinkState.Errors, c.errors);
+    if (c.sent) {
+      ASSERT_EQ(built, 1);
+      const auto [at, length] = places.at(c.column);
+      EXPECT_EQ(out.substr(at, length), c.sent);
+    } else {
+      EXPECT_EQ(built, -1);
+    }
+    db4close_all(&TableContext);
+  }
+  LinkState.Errors = 0;
 }
 
 // Texts numbered up to 160 send 8 characters, later ones all 18.
