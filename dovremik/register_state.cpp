@@ -4,7 +4,7 @@ namespace {
 
 // No register read yet: the decimals of the older generation.
 constexpr RegisterInfoRecord NoRegister{0, 0, "", 0, 0, 0, 0, 0, 0, 0, 2, 2, 3, 0, 0, ""};
-constexpr std::array<double, 8> BuiltInTaxRates{-1, 20, 10, 0, 0, 0, 0, 0};
+constexpr std::array<double, 8> BuiltInTaxRates{NoTaxRate, 20, 10, 0, 0, 0, 0, 0};
 
 }  // namespace
 

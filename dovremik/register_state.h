@@ -27,6 +27,8 @@ extern RegisterInfoRecord RegisterInfo;
 // VAT rate in percent by the level number that tables show; [0] is -1 (no
 // rate).  Built in: -1, 20, 10, 0, 0, 0, 0, 0.
 extern std::array<double, 8> TaxRates;
+// The rate of a level that has none.
+constexpr double NoTaxRate = -1;
 
 // Both back to how the program starts: no register known, the built-in rates.
 void ResetRegisterState();

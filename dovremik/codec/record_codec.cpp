@@ -10,6 +10,7 @@
 #include "dbf/error4.h"
 #include "dbf/field4.h"
 #include "dbf/record4.h"
+#include "dovremik/codec/field_number.h"
 #include "dovremik/job_params.h"
 #include "dovremik/link/packet.h"
 #include "dovremik/register_state.h"
@@ -89,6 +90,18 @@ size_t ReadExtent(const JobEntry& row) {
 
 }  // namespace
 
+bool FieldNumber(db4field* field, double* value) {
+  if (NumberText(FieldText(field), value)) return true;
+  JobStatus = 212;
+  return false;
+}
+
+bool FieldWholeNumber(db4field* field, int32_t* value) {
+  if (WholeNumberText(FieldText(field), value)) return true;
+  JobStatus = 212;
+  return false;
+}
+
 int64_t RoundToLong(double value) {
   double r = std::round(value);
   if (!(std::fabs(r) < 9.0e18)) return r < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
@@ -99,7 +112,7 @@ bool ScaleToDevice(double value, int decimals, int bytes, int64_t* result) {
   for (int i = 0; i < decimals; ++i) value *= 10;
   int64_t r = RoundToLong(value);
   int64_t low = bytes == 2 ? -32768 : std::numeric_limits<int32_t>::min();
-  int64_t high = bytes == 2 ? 65535 : int64_t{std::numeric_limits<uint32_t>::max()};
+  int64_t high = bytes == 2 ? 65535 : int64_t{std::numeric_limits<uint32_t>::max()} - 1;
   if (r < low || r > high) {
     JobStatus = 214;
     return false;
@@ -139,7 +152,8 @@ int BuildDeviceRecord(db4table* table, const JobEntry& row, int baseIndex, Recor
   // Writes only what fits the place (a slot job's place comes with its index).
   auto fits = [&](size_t size) { return place != nullptr && pos + size <= room; };
   auto numeric = [&](db4field* field, int decimals, int bytes) {
-    double value = fld4get_double(field);
+    double value = 0;
+    if (!FieldNumber(field, &value)) return;
     if (row.Letter == 'T' && value < 0) value = 100.0;
     if (row.Letter == 'V' && value < 0) {
       value = -value;
@@ -160,7 +174,8 @@ int BuildDeviceRecord(db4table* table, const JobEntry& row, int baseIndex, Recor
     size_t size = 0;
     switch (f.type) {
       case 'I': {
-        int32_t index = field ? fld4get_long(field) : 0;
+        int32_t index = 0;
+        if (field != nullptr && !FieldWholeNumber(field, &index)) return 0;
         CurrentItemNumber = index;
         if (index < 1 || index > row.Count) {
           JobStatus = 212;
@@ -196,15 +211,24 @@ int BuildDeviceRecord(db4table* table, const JobEntry& row, int baseIndex, Recor
       }
       case 'E':
         size = static_cast<size_t>(std::max<int>(f.length + 1, 0) / 2);
-        if (field != nullptr && fits(size))
-          HexToBytes(place + pos, static_cast<int>(size), FieldText(field).c_str());
+        if (field != nullptr) {
+          std::string digits;
+          if (!EanDigits(FieldText(field), &digits)) {
+            JobStatus = 212;
+          } else if (digits.size() > 2 * size) {
+            JobStatus = 214;
+          } else if (fits(size)) {
+            HexToBytes(place + pos, static_cast<int>(size), digits.c_str());
+          }
+        }
         break;
       case 'B':
         size = 1;
-        if (field != nullptr && fits(size)) {
-          int32_t value = fld4get_long(field);
+        if (field != nullptr) {
+          int32_t value = 0;
+          if (!FieldWholeNumber(field, &value)) break;
           if (letter == 'F' && value > 0) --value;
-          place[pos] = static_cast<uint8_t>(value);
+          if (fits(size)) place[pos] = static_cast<uint8_t>(value);
         }
         break;
       case 'N':
@@ -220,12 +244,14 @@ int BuildDeviceRecord(db4table* table, const JobEntry& row, int baseIndex, Recor
         if (field != nullptr) numeric(field, letter == 'F' ? RegisterInfo.QuantityDecimals : f.decimals, 4);
         break;
       case '#':
-        if (field != nullptr) department = fld4get_long(field);
+        if (field != nullptr) FieldWholeNumber(field, &department);
         break;
-      case 'T':
+      case 'T': {
         size = letter == 'F' ? 2 : 0;
         if (field == nullptr) break;
-        level = FindTaxLevel(fld4get_double(field), RegisterInfo.TaxLevelCount);
+        double rate = 0;
+        if (!FieldNumber(field, &rate)) return 0;
+        level = FindTaxLevel(rate, RegisterInfo.TaxLevelCount);
         if (level < 0) {
           JobStatus = 215;
           return 0;
@@ -236,6 +262,7 @@ int BuildDeviceRecord(db4table* table, const JobEntry& row, int baseIndex, Recor
           if (JobStatus == 0) ConvertFlagField(letter, 'W', 1, FlagVatLevel, area.bytes(), nullptr, level);
         }
         break;
+      }
       case 'F': {
         ++flagKey;
         if (FindFlagLayout(letter, flagKey) == nullptr || place == nullptr || pos >= room) break;
@@ -259,7 +286,8 @@ int BuildDeviceRecord(db4table* table, const JobEntry& row, int baseIndex, Recor
       case 'M':
         size = 1;
         if (field != nullptr) {
-          int32_t mode = fld4get_long(field);
+          int32_t mode = 0;
+          if (!FieldWholeNumber(field, &mode)) return 0;
           if (mode < 0 || mode > 2) {
             JobStatus = 212;
             return 0;

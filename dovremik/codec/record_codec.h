@@ -34,12 +34,17 @@ int BuildDeviceRecord(db4table* table, const JobEntry& row, int baseIndex, Recor
 int StoreDeviceRecord(db4table* table, const JobEntry& row, int index, const uint8_t* record,
                       size_t size);
 
+// A numeric field's number, read from its whole text (field_number.h);
+// false with JobStatus 212 when the text is no number.
+bool FieldNumber(db4field* field, double* value);
+bool FieldWholeNumber(db4field* field, int32_t* value);
+
 // A scaled value rounded to the nearest integer, halves away from zero.
 int64_t RoundToLong(double value);
 
 // The numeric rule's scaling: value x 10 per decimal, rounded; 214 in
 // JobStatus (and false) when the result does not fit `bytes` (2 or 4) bytes
-// as a signed or unsigned number.
+// as a signed or unsigned number; the 32-bit all-ones pattern is refused.
 bool ScaleToDevice(double value, int decimals, int bytes, int64_t* result);
 
 // The first VAT level 0 .. levelCount - 1 whose rate lies within 0.005 of

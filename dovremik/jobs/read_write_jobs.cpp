@@ -243,10 +243,11 @@ void WriteJob(char letter) {
     if (TableFailed()) return;
     first = INT_MAX;
     while (!PastRange()) {
-      int32_t item = fld4get_long(index);
+      int32_t item = 0;
+      const bool whole = FieldWholeNumber(index, &item);
       CurrentItemNumber = item;
       CurrentRecordNumber = tbl4current_record(CurrentTable);
-      if (item < 1 || item > row->Count) {
+      if (!whole || item < 1 || item > row->Count) {
         JobStatus = 212;
         CloseCurrentTable();
         return;

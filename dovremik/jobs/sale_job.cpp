@@ -47,13 +47,15 @@ void PutStoredName(uint8_t* at, int n) {
 }
 
 // Turns the line in PacketBuffer into a payment or signed amount; false
-// (JobStatus 214) when the amount does not fit.  Sets *paid for a payment.
+// (JobStatus 212 or 214) when the amount is no number or does not fit.
+// Sets *paid for a payment.
 bool MakePayment(int n, bool* paid) {
   uint8_t* d = PacketBuffer.data;
   db4field* price = tbl4field_by_name(CurrentTable, "PC_S_DPH");
+  double value = 0;
+  if (price != nullptr && !FieldNumber(price, &value)) return false;
   int64_t amount = 0;
-  if (!ScaleToDevice(price ? fld4get_double(price) : 0.0, RegisterInfo.AmountDecimals, 4, &amount))
-    return false;
+  if (!ScaleToDevice(value, RegisterInfo.AmountDecimals, 4, &amount)) return false;
   uint8_t department = d[n + DepartmentByte];
   uint8_t& mode = d[n + ModeByte];
   if (department != DepartmentOfSignedAmounts) {

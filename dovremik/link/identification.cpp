@@ -19,6 +19,9 @@ namespace {
 
 constexpr int IdentifyReplySize = 84;
 constexpr int DecimalsReplySize = 7;
+// Where a VAT level's record holds its rate word, and the bytes up to its end.
+constexpr int TaxRateAt = 10;
+constexpr int TaxRecordBytes = TaxRateAt + 2;
 constexpr int SpareRow = ModelCount - 1;
 
 char SpareModelName[sizeof RegisterInfo.RegisterName];
@@ -118,25 +121,26 @@ bool TakeDecimals() {
 }
 
 bool ReadTaxRates() {
-  TaxRates[0] = -1;
+  TaxRates[0] = NoTaxRate;
   Packet request = MakeCommandPacket(0x85, 0, 0);
   if (!RequestBlock(request, PacketBuffer, PacketBound)) return false;
-  TakeTaxRates();
-  return true;
+  return TakeTaxRates();
 }
 
-void TakeTaxRates() {
+bool TakeTaxRates() {
   int levels = RegisterInfo.TaxLevelCount;
-  if (levels == 0) return;  // nothing to divide the reply by: built-in rates stay
-  int length = PacketBuffer.Length();
-  int recordSize = length / levels;
+  if (levels == 0) {
+    // A register without VAT levels has no rate to sell at.
+    std::fill(TaxRates.begin() + 1, TaxRates.end(), NoTaxRate);
+    return true;
+  }
+  if (ReplyShorterThan(PacketBuffer, levels * TaxRecordBytes)) return false;
+  int recordSize = PacketBuffer.Length() / levels;
   // The register's last level shows as level 0 and is not read; the table
   // has room for levels 1..7.
-  for (int i = 0; i < levels - 1 && i < 7; ++i) {
-    int at = i * recordSize + 10;
-    if (at + 2 > length) break;
-    TaxRates[1 + i] = PacketBuffer.Word(at) * 0.01;
-  }
+  for (int i = 0; i < levels - 1 && i < 7; ++i)
+    TaxRates[1 + i] = PacketBuffer.Word(i * recordSize + TaxRateAt) * 0.01;
+  return true;
 }
 
 bool ParseTaxTable(double* rates, int max) {

@@ -15,7 +15,7 @@ bool ReadTaxRates();
 // bytes are checked here, apart from the line.
 bool TakeRegisterInfo();
 bool TakeDecimals();
-void TakeTaxRates();
+bool TakeTaxRates();
 // The TAXTABLE setting into rates[1..max]; true when JobStatus is 0 (235
 // for a rate outside 0 <= rate < 100).
 bool ParseTaxTable(double* rates, int max);

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case 2:
       RegisterInfo.TaxLevelCount = param;
-      TakeTaxRates();
+      if (!TakeTaxRates() && JobStatus != 213) std::abort();
       if (TaxRates[0] != -1) std::abort();
       for (double rate : TaxRates)
         if (!std::isfinite(rate)) std::abort();

@@ -76,7 +76,7 @@ RegisterState::RegisterState() {
     return std::vector<Bytes>{s.decimals};
   };
   readHandlers[0x85] = [](const Command&, RegisterState& s) {
-    return std::vector<Bytes>{TaxRecords(s.taxRates)};
+    return std::vector<Bytes>{TaxRecords(s.taxRates, s.taxRecordSize)};
   };
   readHandlers[0x98] = [](const Command&, RegisterState& s) {
     uint16_t n = s.identity.plus;

@@ -72,6 +72,8 @@ struct RegisterState {
   Identity identity;
   Bytes decimals = DecimalsRecord(2, 3, 0x40, 1);
   std::vector<uint16_t> taxRates = {2000, 1000, 0, 0};
+  // Bytes of each record of the VAT reply; below 12 they hold no rate word.
+  int taxRecordSize = 16;
   // Model codes the register accepts in commands; empty accepts any.
   std::set<uint8_t> acceptedModels;
   // Command code -> register error number answered to the command (48, 66, ...).

@@ -1,7 +1,7 @@
 // dovremik-sim: a simulated register on a pseudo-terminal, to try the first
 // program without a register.
 //
-//   dovremik-sim [--older] [--journal-fault NAME] [LINK]
+//   dovremik-sim [--older] [--journal-fault NAME] [--no-vat-levels] [--short-vat] [LINK]
 //
 // Prints the slave device's path (and makes LINK a symbolic link to it when
 // given), then serves until interrupted.  Point a port at it, for example
@@ -11,7 +11,9 @@
 // (roze2100TX, recognised by its name) without records.  Both keep
 // electronic journals (job a); --journal-fault plays a fault of the
 // journal download: short-block, short-header, bad-identity, wrong-total,
-// low-total, huge-info or missing-line.
+// low-total, huge-info or missing-line.  --no-vat-levels makes the register
+// report no VAT levels (N_TAX 0); --short-vat cuts each record of its VAT
+// rates reply to 11 bytes, short of the rate word.
 
 #include <cstdio>
 #include <cstring>
@@ -24,15 +26,22 @@
 int main(int argc, char** argv) {
   std::string link;
   bool older = false;
+  bool noVatLevels = false;
+  bool shortVat = false;
   sim::JournalFault fault = sim::JournalFault::None;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--older") == 0) {
       older = true;
+    } else if (std::strcmp(argv[i], "--no-vat-levels") == 0) {
+      noVatLevels = true;
+    } else if (std::strcmp(argv[i], "--short-vat") == 0) {
+      shortVat = true;
     } else if (std::strcmp(argv[i], "--journal-fault") == 0 && i + 1 < argc &&
                sim::ParseJournalFault(argv[i + 1], &fault)) {
       ++i;
     } else if (argv[i][0] == '-') {
-      std::fprintf(stderr, "usage: %s [--older] [--journal-fault NAME] [LINK]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--older] [--journal-fault NAME] [--no-vat-levels] [--short-vat] [LINK]\n",
+                   argv[0]);
       return 2;
     } else {
       link = argv[i];
@@ -51,6 +60,8 @@ int main(int argc, char** argv) {
     } else {
       sim::StockNewerPlus(state, 100);
     }
+    if (noVatLevels) state.identity.taxLevels = 0;
+    if (shortVat) state.taxRecordSize = 11;
     std::shared_ptr<sim::Journals> journals = sim::ServeJournals(state);
     sim::StockJournals(*journals);
     journals->fault = fault;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
+#include "dbf/conv4.h"
+#include "dovremik/codec/field_number.h"
 #include "dovremik/codec/record_codec.h"
 #include "dovremik/job_state.h"
 #include "dovremik/register_state.h"
@@ -32,7 +35,8 @@ TEST(NumericRule, ScalesRoundsAndChecksTheRange) {
       {655.36, 2, 2, 0, false},
       {-327.68, 2, 2, -32768, true},
       {-327.69, 2, 2, 0, false},
-      {42949672.95, 2, 4, 4294967295, true},
+      {42949672.94, 2, 4, 4294967294, true},
+      {42949672.95, 2, 4, 0, false},     // all ones is beyond the rule
       {42949672.96, 2, 4, 0, false},
       {-21474836.48, 2, 4, -2147483648LL, true},
       {-21474836.49, 2, 4, 0, false},
@@ -63,6 +67,30 @@ TEST(TaxLevel, MatchesARateWithinHalfAHundredth) {
   };
   for (const auto& c : cases) EXPECT_EQ(FindTaxLevel(c.rate, c.levels), c.level) << c.rate << " " << c.levels;
   ResetJobState();
+}
+
+// Whatever a field's width, a plain number keeps the value the table
+// library reads from it.
+TEST(FieldNumber, PlainNumbersKeepTheLibrarysValue) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int n = 0; n < 2000; ++n) {
+    std::string text;
+    if (next() % 3 == 0) text += '-';
+    for (uint32_t d = next() % 12; d > 0; --d) text += static_cast<char>('0' + next() % 10);
+    text += '.';
+    for (uint32_t d = 1 + next() % 6; d > 0; --d) text += static_cast<char>('0' + next() % 10);
+    const std::string field = std::string(next() % 8, ' ') + text;
+    double value = -1;
+    ASSERT_TRUE(NumberText(field, &value)) << field;
+    EXPECT_EQ(value, conv4text_to_double(field.data(), static_cast<int>(field.size()))) << field;
+    int32_t whole = -1;
+    ASSERT_TRUE(WholeNumberText(field, &whole)) << field;
+    EXPECT_EQ(whole, conv4text_to_long(field.data(), static_cast<int>(field.size()))) << field;
+  }
 }
 
 }  // namespace

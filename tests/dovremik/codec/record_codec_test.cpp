@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "frame/table_context.h"
 #include "tests/dovremik/tables/test_register.h"
 #include "tests/support/byte_list.h"
+#include "tests/support/dbf_writer.h"
 #include "tests/support/job_tables.h"
 #include "tests/support/temp_dir.h"
 
@@ -252,5 +254,99 @@ TEST_F(Build, StateDigitFollowsTheName) {
     tbl4close(table);
   }
 }
+
+// A PLU table as another tool wrote it: each case puts its text, byte for
+// byte, into one numeric column of a register with 2 price decimals, and
+// looks at that field's bytes in the record built for the register (block
+// number, PLU at 2, EAN at 4, name, flags, price at 34) or at the job's end.
+struct FieldTextCase {
+  const char* column;
+  int length;
+  int decimals;
+  const char* text;  // right-aligned into the column when shorter
+  int status;        // 0: the record is built
+  Bytes sent;        // the field's bytes
+};
+
+const FieldTextCase FieldTextCases[] = {
+    // Prices: numbers are read whole, blank is 0.
+    {"PC_S_DPH", 11, 2, "1.20", 0, {0x78, 0, 0, 0}},
+    {"PC_S_DPH", 11, 2, "1.20       ", 0, {0x78, 0, 0, 0}},
+    {"PC_S_DPH", 11, 2, "+1.20", 0, {0x78, 0, 0, 0}},
+    {"PC_S_DPH", 11, 2, "-1.20", 0, {0x88, 0xFF, 0xFF, 0xFF}},
+    {"PC_S_DPH", 3, 2, ".50", 0, {0x32, 0, 0, 0}},
+    {"PC_S_DPH", 11, 2, "12.", 0, {0xB0, 0x04, 0, 0}},
+    {"PC_S_DPH", 11, 2, "", 0, {0, 0, 0, 0}},
+    {"PC_S_DPH", 255, 2, "1.20", 0, {0x78, 0, 0, 0}},
+    {"PC_S_DPH", 255, 2, "16777217.25", 0, {0x7D, 0, 0, 0x64}},
+    {"PC_S_DPH", 11, 2, "42949672.94", 0, {0xFE, 0xFF, 0xFF, 0xFF}},
+    // Texts that are no number end the job before anything is sent.
+    {"PC_S_DPH", 11, 2, "0,12", 212, {}},
+    {"PC_S_DPH", 11, 2, "1,89", 212, {}},
+    {"PC_S_DPH", 11, 2, "1.234,50", 212, {}},
+    {"PC_S_DPH", 11, 2, "1 234.50", 212, {}},
+    {"PC_S_DPH", 8, 2, "********", 212, {}},
+    {"PC_S_DPH", 11, 2, "1.5e1", 212, {}},
+    {"PC_S_DPH", 11, 2, "1.2.3", 212, {}},
+    {"PC_S_DPH", 11, 2, "-", 212, {}},
+    {"PC_S_DPH", 11, 2, ".", 212, {}},
+    // Scaled above 4294967294.
+    {"PC_S_DPH", 11, 2, "42949672.95", 214, {}},
+    // EAN codes: the whole number right-aligned, a zero fraction dropped.
+    {"EAN_KOD", 13, 0, "8580000000017", 0, {0x08, 0x58, 0, 0, 0, 0, 0x17}},
+    {"EAN_KOD", 16, 2, "8580000000017.00", 0, {0x08, 0x58, 0, 0, 0, 0, 0x17}},
+    {"EAN_KOD", 13, 0, "12           ", 0, {0, 0, 0, 0, 0, 0, 0x12}},
+    {"EAN_KOD", 18, 0, "00012345678901234", 0, {0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0x34}},
+    {"EAN_KOD", 13, 0, "", 0, {0, 0, 0, 0, 0, 0, 0}},
+    {"EAN_KOD", 13, 2, "12.50", 212, {}},
+    {"EAN_KOD", 13, 0, "-12", 212, {}},
+    {"EAN_KOD", 13, 0, "+12", 212, {}},
+    {"EAN_KOD", 13, 0, "12AB", 212, {}},
+    {"EAN_KOD", 13, 0, "1,5", 212, {}},
+    {"EAN_KOD", 15, 0, "123456789012345", 214, {}},
+    // The PLU number and the VAT rate are numbers too.
+    {"PLU", 5, 0, "  7  ", 0, {0x07, 0}},
+    {"PLU", 5, 0, "1,5", 212, {}},
+    {"PER_DPH", 5, 2, "20,00", 212, {}},
+};
+
+void PrintTo(const FieldTextCase& c, std::ostream* os) { *os << c.column << " '" << c.text << "'"; }
+
+class FieldText : public Build, public ::testing::WithParamInterface<FieldTextCase> {};
+
+TEST_P(FieldText, ReachesTheRegisterWholeOrEndsTheJob) {
+  const FieldTextCase& c = GetParam();
+  Register(Bit(0));
+  TaxRates = {-1, 20, 10, 0, 0, 0, 0, 0};
+  std::vector<testsupport::DbfColumn> columns = {
+      {"PLU", 'N', 5, 0}, {"EAN_KOD", 'N', 13, 0}, {"NAZOV", 'C', 18, 0}, {"PER_DPH", 'N', 5, 2},
+      {"PC_S_DPH", 'N', 11, 2}};
+  std::vector<std::string> row = {"1", "12", "Chlieb", "20.00", "1.00"};
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].name != c.column) continue;
+    columns[i].length = c.length;
+    columns[i].decimals = c.decimals;
+    row[i] = c.text;
+  }
+  name_ = dir_ + "/TP.DBF";
+  testsupport::WriteDbf(name_, columns, {row});
+  TableArgument = name_.c_str();
+  JobParams.JobMode = '1';
+  db4table* table = OpenJobTable('P');
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(tbl4read_record(table, 1), 0);
+  std::memset(PacketBuffer.data, 0xAA, 64);
+
+  const int built = BuildDeviceRecord(table, *FindJob('P'), 0, nullptr);
+  EXPECT_EQ(JobStatus, c.status);
+  EXPECT_EQ(built, c.status == 0 ? 1 : 0);
+  if (c.status == 0) {
+    const size_t at = std::string(c.column) == "PLU" ? 2 : std::string(c.column) == "EAN_KOD" ? 4 : 34;
+    EXPECT_EQ(Bytes(PacketBuffer.data + at, PacketBuffer.data + at + c.sent.size()), c.sent);
+  }
+  tbl4close(table);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FieldText, ::testing::ValuesIn(FieldTextCases));
 
 }  // namespace

@@ -62,6 +62,64 @@ TEST_F(ReadJob, PluRecordsBecomeTableRecords) {
   EXPECT_EQ(table, expected);
 }
 
+// A VAT rates reply that cannot hold the rate of every level ends the job
+// before any record moves, for reading and for writing alike.
+TEST_F(ReadJob, VatRatesReplyTooShortEndsWith213) {
+  StockPlus();
+  WriteDbf(dir.File("JOB_P.DBF"),
+           {{"PLU", 'N', 5, 0}, {"NAZOV", 'C', 18, 0}, {"PER_DPH", 'N', 5, 2}, {"PC_S_DPH", 'N', 11, 2}},
+           {{"1", "Chlieb", "20.00", "1.00"}});
+  const std::string table = dir.Read("JOB_P.DBF");
+  struct Case {
+    const char* what;
+    int recordSize;       // of each of the four levels' records
+    bool emptyReply;
+  };
+  const Case cases[] = {{"records of 11 bytes", 11, false}, {"an empty reply", 16, true}};
+  for (const Case& c : cases) {
+    for (const char* job : {"P0", "P1"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + job);
+      sim.Change([&](sim::RegisterState& state, sim::Faults&) {
+        state.taxRecordSize = c.recordSize;
+        if (c.emptyReply) state.readReplies[0x85] = {sim::Bytes{}};
+      });
+      const size_t before = sim.Commands().size();
+      RunResult r = Run({"01", job});
+      EXPECT_TRUE(Has(r.out, Utf8(u8"*E213, Nesúhlasí počet položiek v bloku. ")));
+      EXPECT_TRUE(Lacks(r.out, "OK."));
+      std::vector<int> codes;
+      const std::vector<sim::Command> commands = sim.Commands();
+      for (size_t i = before; i < commands.size(); ++i) codes.push_back(commands[i].code);
+      EXPECT_EQ(codes, (std::vector<int>{0xFF, 0x81, 0x85}));
+      EXPECT_EQ(dir.Read("JOB_P.DBF"), table);
+    }
+  }
+}
+
+// A register without VAT levels has no rates: its PLUs read with -1.00
+// whatever level digit they hold, and no rate can be written to it.
+TEST_F(ReadJob, RegisterWithoutVatLevelsHasNoRates) {
+  StockPlus();
+  sim.Change([&](auto& state, auto&) { state.identity.taxLevels = 0; });
+  for (const char* rate : {"20.00", "-1.00"}) {
+    SCOPED_TRACE(rate);
+    WriteDbf(dir.File("JOB_P.DBF"),
+             {{"PLU", 'N', 5, 0}, {"NAZOV", 'C', 18, 0}, {"PER_DPH", 'N', 5, 2}, {"PC_S_DPH", 'N', 11, 2}},
+             {{"1", "Chlieb", rate, "1.00"}});
+    const size_t before = sim.Commands().size();
+    Run({"01", "P1"});
+    EXPECT_EQ(ErrorFile(), "E215\r\nNedefinovan\x82" " % DPH\r\nR1\r\n#1");
+    EXPECT_EQ(sim.Commands().size(), before + 3);
+  }
+
+  RunResult r = Run({"01", "P0", "1", "4"});
+  EXPECT_TRUE(Has(r.out, "OK."));
+  SKIP_WITHOUT_DBF_READER();
+  std::vector<std::string> table = DumpTable(dir.File("JOB_P.DBF"));
+  ASSERT_EQ(table.size(), 4u);
+  for (size_t i = 1; i < table.size(); ++i) EXPECT_TRUE(Has(table[i], "|PER_DPH=-1.0|")) << table[i];
+}
+
 // A table path is taken whole, however deep; one the system would not take
 // ends the job with the severe error and makes no file.
 TEST_F(ReadJob, LongTablePathIsTakenWhole) {

@@ -273,8 +273,62 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"NegativePriceTooLarge", {{"4", "12", "Jeden", "20.00", "-21474836.49"}},
                   "E214\r\nPrete\x9F" "enie v numerickom poli\r\nR1\r\n#4"},
         ValueCase{"UnknownVatRate", {{"3", "12", "Jeden", "15.00", "1.00"}},
-                  "E215\r\nNedefinovan\x82" " % DPH\r\nR1\r\n#3"}),
+                  "E215\r\nNedefinovan\x82" " % DPH\r\nR1\r\n#3"},
+        // Texts that are no number as a whole.
+        ValueCase{"PriceWithDecimalComma",
+                  {{"1", "12", "Jeden", "20.00", "1.00"}, {"3", "12", "Dva", "20.00", "1,89"}},
+                  "E212\r\nHodnota je mimo rozsah\r\nR2\r\n#3"},
+        ValueCase{"PriceWithThousands", {{"3", "12", "Jeden", "20.00", "1.234,50"}},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#3"},
+        ValueCase{"PriceOfStars", {{"3", "12", "Jeden", "20.00", "**************"}},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#3"},
+        ValueCase{"VatRateWithDecimalComma", {{"3", "12", "Jeden", "20,00", "1.00"}},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#3"},
+        ValueCase{"PluNumberWithDecimalComma", {{"1,5", "12", "Jeden", "20.00", "1.00"}},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#0"},
+        ValueCase{"EanWithFraction", {{"3", "12.5", "Jeden", "20.00", "1.00"}},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#3"},
+        ValueCase{"EanWithSign", {{"3", "-12", "Jeden", "20.00", "1.00"}},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#3"},
+        // Scaled 4294967295, one past the numeric rule.
+        ValueCase{"PriceOfAllOnes", {{"3", "12", "Jeden", "20.00", "42949672.95"}},
+                  "E214\r\nPrete\x9F" "enie v numerickom poli\r\nR1\r\n#3"}),
     [](const ::testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
+
+// Numbers are read from the whole field, however wide and wherever in it:
+// an EAN code with a zero fraction, a left-aligned one, a price right- and
+// left-aligned in a column of 255.
+TEST_F(WriteJob, WideAndLeftAlignedNumbersGoOutWhole) {
+  WriteDbf(dir.File("JOB_P.DBF"),
+           {{"PLU", 'N', 5, 0}, {"EAN_KOD", 'N', 16, 2}, {"NAZOV", 'C', 18, 0}, {"PER_DPH", 'N', 5, 2},
+            {"PC_S_DPH", 'N', 255, 2}},
+           {{"1", "8580000000017.00", "Jeden", "20.00", "1.20"},
+            {"2", "12              ", "Dva", "20.00", "1.20" + std::string(251, ' ')}});
+  RunResult r = Run({"01", "P1"});
+  EXPECT_TRUE(Has(r.out, "OK."));
+  std::vector<Bytes> written = Written(0x1D);
+  ASSERT_EQ(written.size(), 2u);
+  // Block number, PLU, EAN at 4, name, flags, link, price at 34.
+  EXPECT_EQ(Bytes(written[0].begin() + 4, written[0].begin() + 11), (Bytes{0x08, 0x58, 0, 0, 0, 0, 0x17}));
+  EXPECT_EQ(Bytes(written[1].begin() + 4, written[1].begin() + 11), (Bytes{0, 0, 0, 0, 0, 0, 0x12}));
+  for (const Bytes& packet : written) {
+    ASSERT_EQ(packet.size(), 38u);
+    EXPECT_EQ(Bytes(packet.begin() + 34, packet.end()), Le(120, 4));
+  }
+}
+
+// A sale sends line by line: the line whose price is no number is not sent,
+// nor is the receipt closed.
+TEST_F(WriteJob, SaleLineThatIsNoNumberEndsTheSale) {
+  WriteDbf(dir.File("JOB_F.DBF"), SaleColumns,
+           {{"Chlieb", "1", "2", "20.00", "1.250", "2.000", "5", "0"},
+            {"Mlieko", "0", "1", "10.00", "0,590", "1.000", "6", "0"}});
+  RunResult r = Run({"01", "F1"});
+  EXPECT_TRUE(Lacks(r.out, "OK."));
+  EXPECT_EQ(ErrorFile(), "E212\r\nHodnota je mimo rozsah\r\nR2\r\n#0");
+  Bytes bread = Cat({Text("Chlieb", 18, ' '), Bytes{0, 2, 1}, Le(125, 4), Le(2000, 4), Le(5, 2), Bytes{1}});
+  EXPECT_EQ(Written(0x12), (std::vector<Bytes>{bread}));
+}
 
 TEST_F(WriteJob, TextColumnWhereANumberBelongsIsRefused) {
   WriteDbf(dir.File("JOB_P.DBF"), {{"PLU", 'N', 5, 0}, {"EAN_KOD", 'C', 13, 0}}, {{"1", "12"}});

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "tests/dovremik/link/link_fixture.h"
@@ -181,25 +182,32 @@ struct TaxCase {
   const char* what;
   uint16_t levels;
   sim::Bytes reply;
+  int status;       // 0: the rates below are read
   double expect[8];
 };
 
 sim::Bytes Records(std::vector<uint16_t> rates, int size = 16) { return sim::TaxRecords(rates, size); }
 
 const TaxCase TaxCases[] = {
-    {"four levels give levels 1..3", 4, Records({2000, 1000, 500, 2500}),
+    {"four levels give levels 1..3", 4, Records({2000, 1000, 500, 2500}), 0,
      {-1, 20, 10, 5, 0, 0, 0, 0}},
-    {"ten levels fill only 1..7", 10, Records({100, 200, 300, 400, 500, 600, 700, 800, 900, 1000}),
+    {"ten levels fill only 1..7", 10, Records({100, 200, 300, 400, 500, 600, 700, 800, 900, 1000}), 0,
      {-1, 1, 2, 3, 4, 5, 6, 7}},
-    {"no levels reads nothing", 0, Records({2000, 1000}), {-1, 20, 10, 0, 0, 0, 0, 0}},
-    {"a rate beyond the received data is not read", 2, sim::Bytes(11, 0x11),
-     {-1, 20, 10, 0, 0, 0, 0, 0}},
-    {"an empty reply reads nothing", 3, {}, {-1, 20, 10, 0, 0, 0, 0, 0}},
+    {"records that end with their rate word are enough", 3, Records({1950, 500, 0}, 12), 0,
+     {-1, 19.5, 5, 0, 0, 0, 0, 0}},
+    {"no levels: no level has a rate", 0, Records({2000, 1000}), 0, {-1, -1, -1, -1, -1, -1, -1, -1}},
+    {"no levels and an empty reply", 0, {}, 0, {-1, -1, -1, -1, -1, -1, -1, -1}},
+    {"11 bytes hold no rate word", 2, sim::Bytes(11, 0x11), 213, {}},
+    {"the last level's record cut short", 3, sim::Bytes(35, 0x11), 213, {}},
+    {"one level of 11 bytes", 1, sim::Bytes(11, 0x11), 213, {}},
+    {"an empty reply", 3, {}, 213, {}},
 };
+
+void PrintTo(const TaxCase& c, std::ostream* os) { *os << c.what; }
 
 class TaxRatesTest : public LinkTest, public ::testing::WithParamInterface<TaxCase> {};
 
-TEST_P(TaxRatesTest, FillsTheLevels) {
+TEST_P(TaxRatesTest, FillsTheLevelsOrEndsWith213) {
   const TaxCase& c = GetParam();
   sim.Change([&](auto& state, auto&) {
     state.identity.taxLevels = c.levels;
@@ -207,7 +215,9 @@ TEST_P(TaxRatesTest, FillsTheLevels) {
   });
   ASSERT_TRUE(QueryRegisterInfo());
   TaxRates[0] = 5;  // the read sets level 0 to "no rate" again
-  ASSERT_TRUE(ReadTaxRates()) << JobStatus;
+  EXPECT_EQ(ReadTaxRates(), c.status == 0);
+  EXPECT_EQ(JobStatus, c.status);
+  if (c.status != 0) return;
   for (int i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(TaxRates[i], c.expect[i]) << "level " << i;
 }
 

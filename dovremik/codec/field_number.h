@@ -1,0 +1,19 @@
+// Numbers in the numeric fields of a table that goes to the register.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A numeric field's text read whole: one plain number (an optional sign,
+// digits with at most one '.') with nothing but blanks or NULs around it,
+// however wide the field.  A blank text is 0.  False for any other text.
+bool NumberText(std::string_view text, double* value);
+
+// The same, as the whole number before the '.', wrapping at 32 bits as the
+// table library's whole-number reading does.
+bool WholeNumberText(std::string_view text, int32_t* value);
+
+// An EAN code: the text's number without sign and without a fraction other
+// than zeros, as its decimal digits without leading zeros ("" for 0).
+// False for any other text.
+bool EanDigits(std::string_view text, std::string* digits);
