@@ -20,3 +20,36 @@ long DecimalValue(const char* text, int n) {
     value = value * 10 + (text[i] - '0');
   return negative ? -value : value;
 }
+
+namespace {
+
+bool IsPad(char c) { return c == ' ' || c == '\0' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view Digits(std::string_view& text) {
+  size_t n = 0;
+  while (n < text.size() && IsDigit(text[n])) ++n;
+  std::string_view digits = text.substr(0, n);
+  text.remove_prefix(n);
+  return digits;
+}
+
+}  // namespace
+
+bool SplitPlainNumber(std::string_view text, PlainNumber& number) {
+  number = PlainNumber{};
+  while (!text.empty() && IsPad(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsPad(text.back())) text.remove_suffix(1);
+  if (text.empty()) return true;
+  if (text[0] == '+' || text[0] == '-') {
+    number.sign = text[0];
+    text.remove_prefix(1);
+  }
+  number.whole = Digits(text);
+  if (!text.empty() && text[0] == '.') {
+    number.point = true;
+    text.remove_prefix(1);
+    number.fraction = Digits(text);
+  }
+  return text.empty() && !(number.whole.empty() && number.fraction.empty());
+}

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "frame/numbers.h"
 #include "frame/settings.h"
-#include "frame/text_parse.h"
 
 TextFileFormat TextFormatFromSettings(SettingEntry* settings) {
   TextFileFormat format;
@@ -74,14 +74,8 @@ void RemoveDigitGroupBlanks(char* text) {
 }
 
 bool IsNumberText(const char* text) {
-  const char* p = SkipBlanks(text);
-  if (*p == '\0') return true;
-  if (*p == '+' || *p == '-') ++p;
-  int digits = 0;
-  for (; IsDigit(*p); ++p) ++digits;
-  if (*p == '.')
-    for (++p; IsDigit(*p); ++p) ++digits;
-  return digits > 0 && *SkipBlanks(p) == '\0';
+  PlainNumber number;
+  return SplitPlainNumber(text, number);
 }
 
 void QuoteField(std::string& line, const char* text, const TextFileFormat& format) {

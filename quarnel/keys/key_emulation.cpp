@@ -82,7 +82,7 @@ bool SendSale(db4table* table, int priceDecimals) {
   // the sale's keys goes out.
   AbortOnLibraryError(table->context);
   // So does a number that cannot be read whole.
-  FieldNumber number;
+  PlainNumber number;
   for (db4field* field : {ean, quantity, price}) {
     if (field != nullptr && !ReadFieldNumber(field, number)) {
       RefuseNumberText();
@@ -164,7 +164,7 @@ int SendNumberKeys(const char* text, int decimals, int flags) {
 }
 
 int SendFieldKeys(db4field* field, int decimals, int flags) {
-  FieldNumber number;
+  PlainNumber number;
   if (!ReadFieldNumber(field, number)) {
     RefuseNumberText();
     return 0;

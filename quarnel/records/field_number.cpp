@@ -2,38 +2,16 @@
 
 #include "dbf/field4.h"
 
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Tables written by other tools pad with NULs as well as blanks.
-bool IsPad(char c) { return c == ' ' || c == '\0'; }
-
-}  // namespace
-
-bool ReadNumberText(const char* text, int length, FieldNumber& number) {
-  number = FieldNumber{};
-  int i = 0;
-  while (i < length && IsPad(text[i])) ++i;
-  if (i == length) return true;
-  const bool sign = text[i] == '+' || text[i] == '-';
-  if (sign) number.negative = text[i++] == '-';
-  for (; i < length && IsDigit(text[i]); ++i) number.whole += text[i];
-  if (i < length && text[i] == '.') {
-    number.point = true;
-    for (++i; i < length && IsDigit(text[i]); ++i) number.fraction += text[i];
-  }
-  while (i < length && IsPad(text[i])) ++i;
-  return i == length && !(number.whole.empty() && number.fraction.empty());
+bool ReadFieldNumber(db4field* field, PlainNumber& number) {
+  return SplitPlainNumber(std::string_view(fld4bytes(field), static_cast<size_t>(fld4width(field))), number);
 }
 
-bool ReadFieldNumber(db4field* field, FieldNumber& number) {
-  return ReadNumberText(fld4bytes(field), fld4width(field), number);
-}
-
-std::string NumberText(const FieldNumber& number) {
-  std::string text = number.negative ? "-" : "";
+std::string NumberText(const PlainNumber& number) {
+  std::string text = number.sign == '-' ? "-" : "";
   text += number.whole;
-  if (number.point) text += "." + number.fraction;
+  if (number.point) {
+    text += '.';
+    text += number.fraction;
+  }
   return text;
 }

@@ -105,18 +105,19 @@ void StoreNumber(db4field* field, const char* text, int count) {
 // A table number into its w register places, right-aligned: surplus decimals
 // cut, missing ones '0', the point left out, '-' as 'F' in the first place.
 // False when the value does not fit.
-bool PutNumber(const FieldNumber& number, int columnDecimals, char* out, int width) {
+bool PutNumber(const PlainNumber& number, int columnDecimals, char* out, int width) {
   const size_t decimals = static_cast<size_t>(std::max(columnDecimals, 0));
-  std::string fraction = number.fraction.substr(0, std::min(number.fraction.size(), decimals));
+  std::string fraction(number.fraction.substr(0, std::min(number.fraction.size(), decimals)));
   fraction.resize(decimals, '0');
-  std::string digits = number.whole + fraction;
-  const int places = number.negative ? width - 1 : width;
+  std::string digits = std::string(number.whole) + fraction;
+  const bool negative = number.sign == '-';
+  const int places = negative ? width - 1 : width;
   const size_t zeros = std::min(digits.find_first_not_of('0'), digits.size());
   if (static_cast<int>(digits.size() - zeros) > places) return false;
   // Every digit is written, zeros too (they overwrite a department's
   // quantity flag), but for zeros in front that find no place.
   if (static_cast<int>(digits.size()) > places) digits.erase(0, digits.size() - static_cast<size_t>(places));
-  if (number.negative) out[0] = 'F';
+  if (negative) out[0] = 'F';
   digits.copy(out + width - static_cast<int>(digits.size()), digits.size());
   return true;
 }
@@ -200,7 +201,7 @@ int BuildDeviceRecord(db4table* table, std::string& output, char letter,
     db4field* field = tbl4field_by_name(table, column.name);
     // A number is read whole before anything of it is used, the stand-ins
     // for a zero item code and department included.
-    FieldNumber number;
+    PlainNumber number;
     if (!text && field != nullptr && fld4type(field) == 'N' && !ReadFieldNumber(field, number)) {
       return RefuseNumberText();
     }
