@@ -8,6 +8,11 @@ struct db4table;
 struct db4io;
 struct db4reporters;
 
+// How a file of the library is held against other processes while it is
+// open: a whole-file advisory lock, apart from the table layer's record-lock
+// bookkeeping.  Shared holds go together; an exclusive one goes alone.
+enum db4hold : int32_t { hold4none = 0, hold4shared = 1, hold4exclusive = 2 };
+
 // What the table library keeps for a whole program; one per program.
 struct db4context {
   void* owner_window;
@@ -41,6 +46,12 @@ struct db4context {
   // Where this context's errors are reported (dbf/error4.h): db4init sets
   // the default reporters; replace them after db4init.
   const db4reporters* reporters;
+  // The hold the file layer takes on each file it opens (open_hold) and
+  // creates (create_hold), db4hold values; db4init sets hold4none.  A file
+  // that another process holds against it is not opened or created, and
+  // nothing in it changes: a created file is emptied only once it is held.
+  int32_t open_hold;
+  int32_t create_hold;
 };
 
 void db4init(db4context* context);

@@ -6,6 +6,7 @@
 #include "dbf/name4.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -80,6 +81,33 @@ int take_name(db4file* file, const char* name, int copy_name) {
   return 0;
 }
 
+// Takes `hold` on an open file without waiting.  False only when another
+// process holds the file against it (errno EWOULDBLOCK); where the system
+// keeps no such locks the file goes unheld.
+bool take_hold(const db4io& io, int handle, int32_t hold) {
+  if (hold == hold4none) return true;
+  const int operation = (hold == hold4exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+  while (io.flock(handle, operation) != 0) {
+    if (errno == EINTR) continue;
+    return errno != EWOULDBLOCK;
+  }
+  return true;
+}
+
+int empty_file(const db4io& io, int handle) {
+  note_change();
+  return io.ftruncate(handle, 0);
+}
+
+// Closes a handle that is not to be used after all, keeping the errno
+// that told why.
+void release_handle(const db4io& io, db4file* file) {
+  const int why = errno;
+  io.close(file->handle);
+  file->handle = -1;
+  errno = why;
+}
+
 // The create of disk4create and disk4temp; `exclusive` never empties an
 // existing file.
 int create_file(db4file* file, db4context* context, const char* name, int copy_name, bool exclusive) {
@@ -88,9 +116,21 @@ int create_file(db4file* file, db4context* context, const char* name, int copy_n
   if (in_error(context)) return e4pending;
   context->error_code = 0;
 
+  const db4io& io = io4of(context);
+  const bool keep = exclusive || context->keep_existing_files;
+  const bool held = context->create_hold != hold4none;
   int flags = O_RDWR | O_CREAT | O_CLOEXEC;
-  flags |= exclusive || context->keep_existing_files ? O_EXCL : O_TRUNC;
-  file->handle = io4of(context).open(name, flags, 0666);
+  // A file to be held is emptied only once it is held: one that another
+  // process holds is left as it is.
+  if (keep)
+    flags |= O_EXCL;
+  else if (!held)
+    flags |= O_TRUNC;
+  file->handle = io.open(name, flags, 0666);
+  if (file->handle >= 0 && held) {
+    if (!take_hold(io, file->handle, context->create_hold) || (!keep && empty_file(io, file->handle) != 0))
+      release_handle(io, file);
+  }
   if (file->handle < 0) {
     file->handle = -1;
     if (context->report_create_failure) return db4error(context, e4create, "File Name:", name, nullptr);
@@ -122,6 +162,8 @@ int disk4open(db4file* file, db4context* context, const char* name, int copy_nam
     if (io.fstat(file->handle, &st) != 0 || S_ISDIR(st.st_mode)) {
       io.close(file->handle);
       file->handle = -1;
+    } else if (!take_hold(io, file->handle, context->open_hold)) {
+      release_handle(io, file);
     }
   }
   if (file->handle < 0) {

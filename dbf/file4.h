@@ -39,6 +39,9 @@ void disk4clear(db4file* file, db4context* context);
 
 // While the context's error code is negative these return -1 at once:
 // open, create, length, set length, reads, writes, lock and unlock.
+// Open and create hold the file as the context's open_hold and create_hold
+// ask.  A file that another process holds against that fails as one that
+// cannot be opened or created, with errno left at EWOULDBLOCK.
 int disk4open(db4file* file, db4context* context, const char* name, int copy_name);
 int disk4create(db4file* file, db4context* context, const char* name, int copy_name);
 int disk4close(db4file* file);

@@ -2,6 +2,7 @@
 #include "dbf/context4.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,7 +14,8 @@ int system_open(const char* name, int flags, mode_t mode) { return ::open(name, 
 
 }  // namespace
 
-const db4io io4posix = {system_open, ::close, ::pread, ::pwrite, ::fstat, ::ftruncate, std::remove, std::rename};
+const db4io io4posix = {system_open, ::close,     ::pread,     ::pwrite, ::fstat,
+                         ::ftruncate, std::remove, std::rename, ::flock};
 
 const db4io& io4of(const db4context* context) {
   return context != nullptr && context->io != nullptr ? *context->io : io4posix;

@@ -21,6 +21,7 @@ struct db4io {
   int (*ftruncate)(int handle, off_t length);
   int (*remove)(const char* name);
   int (*rename)(const char* old_name, const char* new_name);
+  int (*flock)(int handle, int operation);
 };
 
 // The operating system's own calls.

@@ -7,6 +7,7 @@
 #include "dbf/mem4.h"
 #include "dbf/name4.h"
 #include "dbf/index/index4.h"
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -100,7 +101,9 @@ int open_table_file(db4table* table, db4context* context, const char* name,
   const int32_t quiet = context->report_open_failure;
   context->report_open_failure = 0;
   int result = disk4open(&table->file, context, working.c_str(), 1);
-  for (size_t i = 0; result == r4not_opened && i < tries.size(); ++i) {
+  // A file that another process holds is the table: no other name is tried.
+  const bool held = result == r4not_opened && errno == EWOULDBLOCK;
+  for (size_t i = 0; !held && result == r4not_opened && i < tries.size(); ++i) {
     if (tries[i] == working) continue;
     result = disk4open(&table->file, context, tries[i].c_str(), 1);
   }
@@ -110,6 +113,10 @@ int open_table_file(db4table* table, db4context* context, const char* name,
   if (result == r4not_opened) result = disk4open(&table->file, context, working.c_str(), 1);
   return result;
 }
+
+// tbl4open on the file `made` when it is given: tbl4create's file, which
+// stays open so that no other process can take it in between.
+db4table* open_table(db4context* context, const char* name, const std::string& working, db4file* made);
 
 }  // namespace
 
@@ -148,7 +155,7 @@ db4table* tbl4create(db4context* context, const char* name, const db4field_info*
   const std::string working = tbl4file_name(name);
   if (working.empty()) return nullptr;
   db4file file;
-  if (disk4create(&file, context, working.c_str(), 0) != 0) return nullptr;
+  if (disk4create(&file, context, working.c_str(), 1) != 0) return nullptr;
 
   const int header_length = 32 * count + 33;
   std::vector<uint8_t> bytes(static_cast<size_t>(header_length) + 1, 0);
@@ -160,18 +167,25 @@ db4table* tbl4create(db4context* context, const char* name, const db4field_info*
   bytes[static_cast<size_t>(header_length) - 1] = 0x0D;
   bytes[static_cast<size_t>(header_length)] = 0x1A;
   disk4write(&file, 0, bytes.data(), static_cast<int32_t>(bytes.size()));
-  disk4close(&file);
+  // A failed write has left its code: no table then.
+  if (context->error_code < 0) {
+    disk4close(&file);
+    return nullptr;
+  }
 
   if (has_memo) {
     const std::string memo_name = working_name(working.c_str(), "DBT", 1);
-    if (memo_name.empty()) return nullptr;
+    if (memo_name.empty()) {
+      disk4close(&file);
+      return nullptr;
+    }
     db4file memo;
     disk4clear(&memo, context);
     blob4create(&memo, context, nullptr, memo_name.c_str());
     disk4close(&memo);
   }
 
-  db4table* table = tbl4open(context, name);
+  db4table* table = open_table(context, name, working, &file);
   if (!table) return nullptr;
   if (tags && !ndx4create(table, nullptr, tags)) {
     tbl4close(table);
@@ -185,17 +199,24 @@ std::string tbl4file_name(const char* name) { return working_name(name, "DBF", 0
 db4table* tbl4open(db4context* context, const char* name) {
   const std::string working = tbl4file_name(name);
   if (working.empty()) return nullptr;
+  return open_table(context, name, working, nullptr);
+}
 
+namespace {
+
+db4table* open_table(db4context* context, const char* name, const std::string& working, db4file* made) {
   if (!context->table_pool) {
     context->table_pool = pool4create(context->pool_counts[4], static_cast<int>(sizeof(db4table)),
                                       context->pool_counts[1], 0);
     if (!context->table_pool) {
+      if (made) disk4close(made);
       db4error(context, e4memory, nullptr);
       return nullptr;
     }
   }
   auto* table = static_cast<db4table*>(pool4take(context->table_pool));
   if (!table) {
+    if (made) disk4close(made);
     db4error(context, e4memory, nullptr);
     return nullptr;
   }
@@ -205,7 +226,10 @@ db4table* tbl4open(db4context* context, const char* name) {
   disk4clear(&table->file, context);
   disk4clear(&table->memo_file, context);
 
-  if (open_table_file(table, context, name, working) != 0) {
+  if (made) {
+    table->file = *made;
+    disk4clear(made, context);
+  } else if (open_table_file(table, context, name, working) != 0) {
     tbl4close(table);
     return nullptr;
   }
@@ -355,6 +379,8 @@ db4table* tbl4open(db4context* context, const char* name) {
   }
   return table;
 }
+
+}  // namespace
 
 int tbl4field_number(db4table* table, const char* name) {
   if (!table) {

@@ -13,6 +13,10 @@
 int OpenRegisterPort() {
   db4init(&TableContext);
   TableContext.keep_existing_files = 0;
+  // A table being filled is the job's alone; one being sent may be sent by
+  // other copies at the same time.
+  TableContext.create_hold = hold4exclusive;
+  TableContext.open_hold = hold4shared;
   TableContext.report_unknown_field = 0;
   if (Setting("CREATE").value != 0 && JobParams.JobMode != '0') return 211;
 

@@ -17,6 +17,10 @@ constexpr RegisterLineRules RegisterLineCodes{BaudRateCodes, 202, 203};
 int OpenRegisterPort() {
   db4init(&TableContext);
   TableContext.keep_existing_files = 0;
+  // A table being filled is the job's alone; one being sent may be sent by
+  // other copies at the same time.
+  TableContext.create_hold = hold4exclusive;
+  TableContext.open_hold = hold4shared;
   TableContext.report_unknown_field = Setting("ALLFIELD").value;
 
   // The whole port number counts: 300 is no port, not port 44.

@@ -225,6 +225,7 @@ void QuarnelSim::EndWithEot() {
 void QuarnelSim::OnRequest(const std::string& text) {
   request_ = QuarnelRequest{text};
   state.requests.push_back(request_);
+  if (state.onRequest) state.onRequest(request_);
   dataFrames_ = 0;
   offered_ = 0;
   refusals_ = 0;

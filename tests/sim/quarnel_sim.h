@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,6 +59,9 @@ struct QuarnelState {
   std::vector<QuarnelRequest> requests;
   // Job letter -> error number answered to its request with an error frame.
   std::map<char, int> requestErrors;
+  // Called with each request as it arrives, before it is answered (on the
+  // serving thread).
+  std::function<void(const QuarnelRequest&)> onRequest;
 };
 
 struct QuarnelFaults : LineFaults {

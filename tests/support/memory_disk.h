@@ -111,11 +111,15 @@ inline int refuse_rename(const char*, const char*) {
   return -1;
 }
 
+// Nothing else uses the disk: every hold is granted.
+inline int flock(int handle, int) { return bad_handle(handle) ? -1 : 0; }
+
 }  // namespace memory_disk
 
 // Removing and renaming are refused: the one file stays.
 inline constexpr db4io memory_disk_io = {memory_disk::open,   memory_disk::close,    memory_disk::pread,
                                          memory_disk::pwrite, memory_disk::fstat,    memory_disk::ftruncate,
-                                         memory_disk::refuse_name, memory_disk::refuse_rename};
+                                         memory_disk::refuse_name, memory_disk::refuse_rename,
+                                         memory_disk::flock};
 
 }  // namespace testsupport
