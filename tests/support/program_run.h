@@ -42,6 +42,9 @@ struct RunOptions {
   // job; SIGINT, SIGTERM and SIGHUP otherwise start at their default,
   // whatever the test inherited.
   std::vector<int> ignoredSignals;
+  // The largest file the program may write, in bytes (as `ulimit -f` sets
+  // it in blocks); negative: the test's own limit.
+  long long fileSizeLimit = -1;
   // RunProgram only: keys and signals at their times (standard input stays
   // open while there are presses), and the time after which the program is
   // killed.
