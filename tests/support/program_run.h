@@ -24,6 +24,11 @@ struct TimedSignal {
   int signal;
 };
 
+// The limit of a run whose program, were it to wait for good (on a FIFO,
+// say), would only be killed by it: far above what a run takes even under
+// the sanitizers, well below the suite's own time-out.
+inline constexpr int kNoHangLimitMs = 20000;
+
 struct RunOptions {
   // The program (a path, or a name looked up in PATH) and its arguments.
   std::vector<std::string> argv;
