@@ -7,9 +7,10 @@
 #include "frame/settings.h"
 #include "frame/output.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/user_files.h"
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,10 +133,11 @@ std::string FitReport(const std::string& head, const char* text, const std::stri
 
 void WriteErrorFile(const char* name, std::string report, bool toOem) {
   if (!name || !*name) return;
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(name, "wb"), &std::fclose);
-  if (!file) return;
+  // A FIFO or a device is no error file: its open could wait for good.
+  FileHandle file(OpenUserFile(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!file.valid()) return;
   if (toOem) {
     for (char& c : report) c = static_cast<char>(ToOemChar(static_cast<unsigned char>(c)));
   }
-  std::fwrite(report.data(), 1, report.size(), file.get());
+  WriteAll(file.get(), report.data(), report.size());
 }

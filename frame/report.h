@@ -37,7 +37,8 @@ void AbortOnLibraryError(db4context* context);
 
 // Replaces the error file `name` with `report`, converted to the OEM code
 // page first when `toOem`.  An empty or null name, or a file that cannot be
-// created, writes nothing and says nothing: the terminal line stands.
+// created or is no regular file (a FIFO, a device), writes nothing and says
+// nothing: the terminal line stands.
 void WriteErrorFile(const char* name, std::string report, bool toOem);
 
 // The error file's report: head, text and tail in at most 255 bytes (the

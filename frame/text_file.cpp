@@ -17,6 +17,7 @@
 #include "frame/table_context.h"
 #include "frame/text_parse.h"
 #include "platform/paths.h"
+#include "platform/user_files.h"
 
 namespace {
 
@@ -99,8 +100,14 @@ class TextOutput {
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
 
+  // Only a regular file: a FIFO would hold the job up, a device would take
+  // the records nowhere.
   bool Open() {
-    handle_ = io_.open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    handle_ = io_.open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | kUserFileOpenFlags, 0666);
+    if (handle_ >= 0 && !SettleUserFile(handle_)) {
+      io_.close(handle_);
+      handle_ = -1;
+    }
     return handle_ >= 0;
   }
 

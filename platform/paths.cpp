@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/user_files.h"
+
 namespace {
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -62,11 +64,11 @@ std::string FindFileAnyCase(const std::string& path) {
 }
 
 int OpenExactForReading(const std::string& path, long long* size) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenUserFile(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st;
-  int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-  if (error != 0) {
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
     ::close(fd);
     errno = error;
     return -1;

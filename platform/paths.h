@@ -11,13 +11,15 @@ std::string ExecutablePath();
 // from Windows).  "" when neither exists.  Directories are never case-mapped.
 std::string FindFileAnyCase(const std::string& path);
 
-// Opens a file (not a directory) for reading by its exact name: a handle
-// >= 0, or -1 (errno EISDIR for a directory, which would read nothing);
-// *size takes its size when given.
+// Opens a regular file for reading by its exact name: a handle >= 0, or -1
+// (errno EISDIR for a directory, which would read nothing, EINVAL for a
+// FIFO or a device, whose open or reads could wait for good); *size takes
+// its size when given.
 int OpenExactForReading(const std::string& path, long long* size = nullptr);
 
-// Opens a file for reading, by the exact name first, then by a name that
-// differs only in case.  A handle >= 0, or -1 (also for a directory).
+// Opens a regular file for reading, by the exact name first, then by a name
+// that differs only in case.  A handle >= 0, or -1 (also for a directory, a
+// FIFO or a device).
 int OpenForReading(const std::string& path);
 
 // Reads up to size bytes; the count read, 0 at the end, -1 on an error.

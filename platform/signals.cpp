@@ -15,6 +15,7 @@ volatile sig_atomic_t writeFd = -1;
 struct sigaction previous[3];
 bool installed[3];
 struct sigaction previousPipe;
+struct sigaction previousFileSize;
 
 void OnSignal(int sig) {
   int saved = errno;
@@ -49,6 +50,9 @@ SignalPresses::SignalPresses() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, &previousPipe);
+  // So is a file that would pass the file-size limit (ulimit -f): the
+  // write fails with EFBIG as on a full disk.
+  sigaction(SIGXFSZ, &ignore, &previousFileSize);
 }
 
 SignalPresses::~SignalPresses() {
@@ -56,6 +60,7 @@ SignalPresses::~SignalPresses() {
   for (int i = 0; i < 3; ++i)
     if (installed[i]) sigaction(kSignals[i], &previous[i], nullptr);
   sigaction(SIGPIPE, &previousPipe, nullptr);
+  sigaction(SIGXFSZ, &previousFileSize, nullptr);
   int w = writeFd;
   writeFd = -1;
   close(w);

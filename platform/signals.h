@@ -6,7 +6,8 @@ namespace platform {
 // While it lives, SIGINT, SIGTERM and SIGHUP no longer end the process: each
 // one arrives as a byte on fd(), which the front end reads as a press of the
 // end button.  One that was ignored at construction stays ignored.  SIGPIPE
-// is ignored meanwhile.  The previous handlers come back on destruction.
+// and SIGXFSZ are ignored meanwhile.  The previous handlers come back on
+// destruction.
 class SignalPresses {
  public:
   SignalPresses();

@@ -9,8 +9,28 @@
 #include <filesystem>
 #include <fstream>
 
+bool SettleUserFile(int handle) {
+  struct stat st;
+  if (::fstat(handle, &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
+  const int flags = ::fcntl(handle, F_GETFL);
+  return flags != -1 && ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+int OpenUserFile(const std::string& path, int flags, mode_t mode) {
+  const int fd = ::open(path.c_str(), flags | kUserFileOpenFlags, mode);
+  if (fd < 0 || SettleUserFile(fd)) return fd;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return -1;
+}
+
 int CreateForWriting(const std::string& path) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  return OpenUserFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
 bool WriteAll(int handle, const void* bytes, size_t n) {

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,8 @@
 #include "platform/codepage.h"
 #include "platform/locale.h"
 #include "platform/paths.h"
+#include "platform/user_files.h"
+#include "tests/support/files.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -192,6 +196,27 @@ TEST(Paths, ExactNameFirstThenAnyCase) {
   // Two spellings besides the exact one: the first in byte order.
   EXPECT_STREQ(buffer, "upper");
   EXPECT_EQ(OpenForReading(dir.File("missing.ini")), -1);
+}
+
+// A user's file opens only when it is a regular file, and then waits on its
+// calls as usual.  The FIFO has both ends held here, so an open that let it
+// through would succeed at once rather than wait.
+TEST(Paths, OnlyARegularFileOpens) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(testsupport::MakeFifo(dir.File("pipe")));
+  const int ends = ::open(dir.File("pipe").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(ends, 0);
+  dir.Write("plain", "text");
+  for (const std::string& path : {dir.File("pipe"), dir.Path(), std::string("/dev/null")}) {
+    EXPECT_EQ(OpenForReading(path), -1) << path;
+    EXPECT_EQ(CreateForWriting(path), -1) << path;
+  }
+  ::close(ends);
+  for (const int handle : {OpenForReading(dir.File("plain")), CreateForWriting(dir.File("made"))}) {
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(::fcntl(handle, F_GETFL) & O_NONBLOCK, 0);
+    CloseFile(handle);
+  }
 }
 
 TEST(Locale, UserDecimalSeparator) {

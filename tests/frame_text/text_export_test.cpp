@@ -81,13 +81,27 @@ TEST_F(Export, FileThatCannotBeMadeIsReported) {
 }
 
 TEST_F(Export, ShortWriteIsReported) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  std::filesystem::create_symlink("/dev/full", Path("JOB_P.TXT"));
+  db4table* table = MakeTable("JOB_P.DBF", Columns, Goods);
+  ASSERT_NE(table, nullptr);
+  db4io io = io4posix;
+  io.pwrite = testsupport::DiskFull;
+  TableContext.io = &io;
+  const int done = ExportTextFile(Path("JOB_P"), table, TextFileFormat{});
+  TableContext.io = nullptr;
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(TableContext.error_code, -120);
+  EXPECT_EQ(LastReport(), "-120 Zapisovanie do suboru: ");
+}
+
+// A device takes the records nowhere (and a FIFO could hold the open up):
+// only a regular file is made.
+TEST_F(Export, DeviceIsNoTextFile) {
+  std::filesystem::create_symlink("/dev/null", Path("JOB_P.TXT"));
   db4table* table = MakeTable("JOB_P.DBF", Columns, Goods);
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(ExportTextFile(Path("JOB_P"), table, TextFileFormat{}), 0);
-  EXPECT_EQ(TableContext.error_code, -120);
-  EXPECT_EQ(LastReport(), "-120 Zapisovanie do suboru: ");
+  EXPECT_EQ(TableContext.error_code, -20);
+  EXPECT_EQ(Reports(), std::vector<std::string>{"-20 Zakladanie suboru: " + Path("JOB_P.TXT")});
 }
 
 TEST_F(Export, ShortWriteStopsAtItsLine) {

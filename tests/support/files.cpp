@@ -1,5 +1,7 @@
 #include "tests/support/files.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -26,6 +28,8 @@ bool WriteFile(const std::filesystem::path& path, std::string_view bytes) {
 bool WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   return WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
+
+bool MakeFifo(const std::filesystem::path& path) { return ::mkfifo(path.c_str(), 0644) == 0; }
 
 std::vector<std::string> FilesBelow(const std::string& top) {
   namespace fs = std::filesystem;

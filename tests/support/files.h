@@ -17,6 +17,9 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
 bool WriteFile(const std::filesystem::path& path, std::string_view bytes);
 bool WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
+// Makes a FIFO (a named pipe) of that name; false when it cannot.
+bool MakeFifo(const std::filesystem::path& path);
+
 // Regular files below a directory, as paths relative to it (each starting
 // with '/'), sorted.
 std::vector<std::string> FilesBelow(const std::string& top);

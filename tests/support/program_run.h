@@ -24,6 +24,11 @@ struct TimedSignal {
   int signal;
 };
 
+// The limit of a run whose program, were it to wait for good (on a FIFO,
+// say), would only be killed by it: far above what a run takes even under
+// the sanitizers, well below the suite's own time-out.
+inline constexpr int kNoHangLimitMs = 20000;
+
 struct RunOptions {
   // The program (a path, or a name looked up in PATH) and its arguments.
   std::vector<std::string> argv;
@@ -42,6 +47,9 @@ struct RunOptions {
   // job; SIGINT, SIGTERM and SIGHUP otherwise start at their default,
   // whatever the test inherited.
   std::vector<int> ignoredSignals;
+  // The largest file the program may write, in bytes (as `ulimit -f` sets
+  // it in blocks); negative: the test's own limit.
+  long long fileSizeLimit = -1;
   // RunProgram only: keys and signals at their times (standard input stays
   // open while there are presses), and the time after which the program is
   // killed.

@@ -91,6 +91,23 @@ TEST(RunProgram, SignalsIgnoredAtTheStartOrAtTheirDefault) {
   EXPECT_EQ(r.exitCode, 0);
 }
 
+TEST(RunProgram, FileSizeLimitStopsTheWriteAtItsDefault) {
+  testsupport::TempDir dir("fsize");
+  // Ignored by the test: the program still starts at the default.
+  signal(SIGXFSZ, SIG_IGN);
+  RunOptions o = Shell("exec head -c 5000 /dev/zero > big");
+  o.directory = dir.Path();
+  o.fileSizeLimit = 1000;
+  RunResult r = RunProgram(o);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(r.exitCode, 128 + SIGXFSZ);
+  EXPECT_EQ(dir.Read("big").size(), 1000u);
+  o.fileSizeLimit = -1;
+  r = RunProgram(o);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(dir.Read("big").size(), 5000u);
+}
+
 TEST(RunProgram, HeadlessOnOnePort) {
   testsupport::TempDir dir("port");
   setenv("COM5", "/dev/ttyS4", 1);

@@ -7,9 +7,11 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <filesystem>
 #include <vector>
 
 #include "tests/dovremik/e2e/e2e_fixture.h"
+#include "tests/support/files.h"
 
 namespace e2e {
 namespace {
@@ -98,6 +100,21 @@ TEST_F(DriverRun, ErrorFileIsInCodePage852UnlessTheSettingSays1250) {
   WriteIni("02=15", "CODEPAGE=852\n");
   Run({"01", "P0"});
   EXPECT_EQ(ErrorFile(), "E232\r\nINI: Nedefinovan\xA0 pokladnica");
+}
+
+// An error file that is a FIFO is no file to write: the report stays on the
+// terminal, and the job ends instead of waiting for the FIFO's reader (the
+// limit turns such a wait into a failure).
+TEST_F(DriverRun, ErrorFileThatIsAFifoLeavesTheReportOnTheTerminal) {
+  WriteIni("01=15", "ERRFILE=JOB.ERR\n");
+  ASSERT_TRUE(testsupport::MakeFifo(dir.File("JOB.ERR")));
+  RunOptions options;
+  options.limitMs = testsupport::kNoHangLimitMs;
+  RunResult r = Run({"01", "W0"}, options);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(Has(r.out, Utf8(u8"*E205, Nepodporovaný model alebo Job-úloha (pre daný model). "))) << r.out;
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.File("JOB.ERR")));
+  EXPECT_FALSE(dir.Exists("DOVREMIK.ERR"));
 }
 
 TEST_F(DriverRun, OneDigitRegisterLineShowsRateZeroBeforeRefusing) {

@@ -148,6 +148,24 @@ TEST_F(ReadJob, TablePathPastTheSystemLimitEndsTheJob) {
   EXPECT_EQ(testsupport::FilesBelow(dir.Path()), (std::vector<std::string>{"/DOVREMIK.ERR", "/dovremik.ini"}));
 }
 
+// Under a file-size limit (ulimit -f) the table cannot grow past it: the
+// write fails as on a full disk, the records stored before it stay, and the
+// program reports it and ends by itself.
+TEST_F(ReadJob, FileSizeLimitIsAFailedWrite) {
+  sim.Change([&](auto& state, auto&) { sim::StockNewerPlus(state, 100); });
+  RunOptions options;
+  // The 321 bytes of the header and 25 records of 69 bytes fit.
+  options.fileSizeLimit = 2048;
+  RunResult r = Run({"01", "P0", "1", "100"}, options);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(Lacks(r.out, "OK.")) << r.out;
+  EXPECT_TRUE(Has(r.out, "*E-120, Zapisovanie do suboru: JOB_P.DBF. ")) << r.out;
+  EXPECT_EQ(ErrorFile(), "E-120\r\n??? chyba");
+  const std::vector<std::string> records = testsupport::TableRecordBytes(dir.File("JOB_P.DBF"));
+  ASSERT_EQ(records.size(), 25u);
+  EXPECT_EQ(records.back().substr(0, 6), "    25");
+}
+
 TEST_F(ReadJob, SkipZeroOffKeepsEmptyRecordsAndIsNoTableName) {
   StockPlus();
   RunResult r = Run({"01", "P0", "1", "6", "/SKIPZERO=0"});

@@ -1,6 +1,8 @@
 // Jobs with TEXTFILE=1: delimited text files in place of the tables.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +11,7 @@
 
 #include "tests/dovremik/e2e/e2e_fixture.h"
 #include "tests/sim/dovremik_sim_records.h"
+#include "tests/support/files.h"
 #include "tests/support/skips.h"
 #include "tests/support/table_dump.h"
 
@@ -188,6 +191,44 @@ TEST_F(TextFileJob, ExportThatCannotMakeItsFileFailsTheRead) {
   EXPECT_TRUE(Has(r.out, "*E-20, Zakladanie suboru: JOB_P.TXT. "));
   EXPECT_TRUE(Lacks(r.out, "OK."));
   EXPECT_TRUE(Has(ErrorFile(), "E-20\r\n"));
+}
+
+// A FIFO in place of the text file is refused as a file that cannot be made
+// or opened, before anything goes through it: no open waits for its other
+// end.  The limit turns such a wait into a failure instead of a hang.
+TEST_F(TextFileJob, FifoAsTheTextFileIsRefused) {
+  const struct {
+    const char* job;
+    bool reader;  // the FIFO has a reader: an open for writing would not wait
+    const char* report;
+    const char* errorFile;  // its first line
+  } cases[] = {
+      {"P0", false, "*E-20, Zakladanie suboru: JOB_P.TXT. ", "E-20\r\n"},
+      {"P0", true, "*E-20, Zakladanie suboru: JOB_P.TXT. ", "E-20\r\n"},
+      {"P1", false, "*E-60, Otvaranie suboru: JOB_P.TXT. ", "E-60\r\n"},
+  };
+  WriteIni("01=15", "TEXTFILE=1\n");
+  StockPlus();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.job) + (c.reader ? " with a reader" : ""));
+    std::filesystem::remove(dir.File("JOB_P.TXT"));
+    ASSERT_TRUE(testsupport::MakeFifo(dir.File("JOB_P.TXT")));
+    const int reader = c.reader ? ::open(dir.File("JOB_P.TXT").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    ASSERT_EQ(reader < 0, !c.reader);
+    RunOptions options;
+    options.limitMs = testsupport::kNoHangLimitMs;
+    RunResult r = Run({"01", c.job}, options);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(Has(r.out, c.report)) << r.out;
+    EXPECT_TRUE(Lacks(r.out, "OK."));
+    EXPECT_EQ(ErrorFile().substr(0, 6), c.errorFile);
+    if (reader >= 0) {
+      char byte;
+      EXPECT_EQ(::read(reader, &byte, 1), 0) << "nothing written into the FIFO";
+      ::close(reader);
+    }
+  }
+  EXPECT_TRUE(Written(0x1D).empty());
 }
 
 TEST_F(TextFileJob, TableNamedLikeItsTextFileKeepsItsRecordsAndFailsTheRead) {

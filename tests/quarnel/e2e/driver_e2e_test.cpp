@@ -4,11 +4,13 @@
 #include <thread>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/quarnel/e2e/quarnel_fixture.h"
 #include "tests/support/dbf_writer.h"
+#include "tests/support/files.h"
 
 namespace quarnel_e2e {
 namespace {
@@ -60,6 +62,20 @@ TEST_F(QuarnelRun, SettingsFailuresAre201And204) {
   EXPECT_TRUE(Has(run.out, Utf8(u8"*E204: INI: chybná hodnota parametra")));
   EXPECT_EQ(ErrorFile(), "E204\r\nINI: chybn\xA0 hodnota parametra");
   EXPECT_TRUE(sim.Received().empty());
+}
+
+// An error file that is a FIFO is no file to write: the report stays on the
+// terminal, and the job ends instead of waiting for the FIFO's reader (the
+// limit turns such a wait into a failure).
+TEST_F(QuarnelRun, ErrorFileThatIsAFifoLeavesTheReportOnTheTerminal) {
+  WriteIni("02=10");
+  ASSERT_TRUE(testsupport::MakeFifo(dir.File("QUARNEL.ERR")));
+  RunOptions options = Options({"01", "a2"});
+  options.limitMs = testsupport::kNoHangLimitMs;
+  const RunResult run = Run(options);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(Has(run.out, "*E201: INI: pokladnica nie jedefinovan")) << run.out;
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.File("QUARNEL.ERR")));
 }
 
 struct LineCase {

@@ -118,6 +118,28 @@ TEST_F(QuarnelRun, ReportLongerThanAFrameComesInPieces) {
   EXPECT_EQ(dump[1].substr(dump[1].size() - 12), "|A_FC5_D=1.8");
 }
 
+// Under a file-size limit (ulimit -f) the table cannot grow past it: the
+// write fails as on a full disk, and the program reports it and ends by
+// itself.
+TEST_F(QuarnelRun, FileSizeLimitIsAFailedWrite) {
+  WriteIni();
+  sim.Change([](sim::QuarnelState& state, sim::QuarnelFaults&) {
+    for (int clerk = 1; clerk <= 99; ++clerk) {
+      const std::string number = std::to_string(100 + clerk).substr(1);
+      state.records['S'].push_back(number + "000042" + "4a616e2020202020");
+    }
+  });
+  RunOptions options = Options({"01", "S0"});
+  options.fileSizeLimit = 1024;
+  const RunResult run = Run(options);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(Lacks(run.out, "OK.")) << run.out;
+  EXPECT_TRUE(Has(run.out, "*E-120: Zapisovanie do suboru: JOB_S.DBF")) << run.out;
+  EXPECT_EQ(ErrorFile(), "E-120\r\nZapisovanie do suboru: JOB_S.DBF");
+  // The 129 bytes of the header and 52 records of 17 bytes fit.
+  EXPECT_EQ(TableRecordBytes(dir.File("JOB_S.DBF")).size(), 52u);
+}
+
 // Sold quantities: N_PLU and N_QTY with three decimals.
 std::string Sold(const char* code, const char* quantity) { return std::string(code) + quantity; }
 

@@ -133,12 +133,23 @@ TEST_F(TextFileRun, TextFileUnderTheTemporaryTablesNameIsKept) {
   EXPECT_TRUE(Written('U').empty());
 }
 
+// Under a file-size limit (ulimit -f) that the table stays within but its
+// text file does not: the export is written short.
 TEST_F(TextFileRun, ExportWrittenShortEndsWithItsError) {
-  std::filesystem::create_symlink("/dev/full", dir.File("JOB_U.TXT"));
-  const RunResult run = Run({"01", "U0"});
-  EXPECT_TRUE(Has(run.out, "*E-120: Zapisovanie do suboru"));
+  sim.Change([](sim::QuarnelState& state, sim::QuarnelFaults&) {
+    for (int n = 1; n <= 60; ++n) state.records['e'].push_back(sim::StockRecord('e', n, 20));
+  });
+  RunOptions options = Options({"01", "e0"});
+  // The table: a header of 2593 bytes, 60 records of 721 and the end mark
+  // (45854).  The text: a header line of 482 bytes and 60 lines of 802.
+  options.fileSizeLimit = 47000;
+  const RunResult run = Run(options);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(Has(run.out, "*E-120: Zapisovanie do suboru")) << run.out;
   EXPECT_TRUE(Lacks(run.out, "OK."));
   EXPECT_EQ(ErrorFile().substr(0, 7), "E-120\r\n");
+  EXPECT_EQ(testsupport::TableRecordBytes(dir.File("REP_E.DBF")).size(), 60u);
+  EXPECT_EQ(dir.Read("REP_E.TXT").size(), 47000u);
 }
 
 TEST_F(TextFileRun, ExportedLinesHaveNoLengthLimit) {
