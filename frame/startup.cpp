@@ -95,6 +95,7 @@ int RunProgram(int argc, char** argv, const ProgramProfile& profile,
   if (program.empty() && argc > 0 && argv[0]) program = argv[0];
   CommandArgs args = BuildCommandArgs(program, argc, argv);
 
+  platform::WriteFailuresNotFatal writeFailures;
   // Nobody tests either: they tell other programs that a copy runs.
   platform::NamedMutex mutex(profile.name);
   platform::RunMarker marker(program + ".run", profile.markerText ? profile.markerText : "");

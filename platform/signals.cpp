@@ -44,27 +44,29 @@ SignalPresses::SignalPresses() {
     installed[i] = sigaction(kSignals[i], nullptr, &previous[i]) == 0 && previous[i].sa_handler != SIG_IGN;
     if (installed[i]) sigaction(kSignals[i], &sa, nullptr);
   }
-  // A reader that went away (a closed pipe on standard output) is a failed
-  // write, not the end of the program.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, &previousPipe);
-  // So is a file that would pass the file-size limit (ulimit -f): the
-  // write fails with EFBIG as on a full disk.
-  sigaction(SIGXFSZ, &ignore, &previousFileSize);
 }
 
 SignalPresses::~SignalPresses() {
   if (readFd_ < 0) return;
   for (int i = 0; i < 3; ++i)
     if (installed[i]) sigaction(kSignals[i], &previous[i], nullptr);
-  sigaction(SIGPIPE, &previousPipe, nullptr);
-  sigaction(SIGXFSZ, &previousFileSize, nullptr);
   int w = writeFd;
   writeFd = -1;
   close(w);
   close(readFd_);
+}
+
+WriteFailuresNotFatal::WriteFailuresNotFatal() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &previousPipe);
+  sigaction(SIGXFSZ, &ignore, &previousFileSize);
+}
+
+WriteFailuresNotFatal::~WriteFailuresNotFatal() {
+  sigaction(SIGPIPE, &previousPipe, nullptr);
+  sigaction(SIGXFSZ, &previousFileSize, nullptr);
 }
 
 }  // namespace platform

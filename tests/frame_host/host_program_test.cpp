@@ -110,6 +110,20 @@ TEST(HostProgram, EndsByTheCloseRuleWithExitCodeZero) {
   }
 }
 
+// Under a file-size limit that leaves no room at all (ulimit -f 0) the very
+// first write, the run marker's, fails: the program goes on and ends as
+// usual instead of dying of the signal.
+TEST(HostProgram, NoRoomToWriteIsNoEnd) {
+  Sandbox box;
+  RunOptions o = Job(box, "ok", 1, false);
+  o.fileSizeLimit = 0;
+  Process p(o);
+  ASSERT_TRUE(p.Wait(30000));
+  EXPECT_EQ(p.ExitCode(), 0) << p.Errors();
+  EXPECT_EQ(p.Output(), std::string("\n") + kPriprava + "\nOK.\n");
+  EXPECT_FALSE(fs::exists(box.marker()));
+}
+
 TEST(HostProgram, ArgumentsAreRebuiltAndSplit) {
   Sandbox box;
   RunOptions o = Job(box, "args", 1, false);
