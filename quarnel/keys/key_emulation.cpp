@@ -22,6 +22,8 @@ int KeyRequestSent = 0;
 namespace {
 
 constexpr int KeyTextLength = KeySlots * KeySlotWidth;
+// Decimals of a quantity that its keys carry.
+constexpr int QuantityDecimals = 3;
 // 'D', the slave register number, the job letter.
 constexpr int KeyHeaderLength = 4;
 
@@ -72,6 +74,17 @@ unsigned long UploadedCode(db4table* table) {
   return static_cast<unsigned long>(int64_t{tbl4current_record(table)} + Setting("PLUSALE").value);
 }
 
+// The keys have no minus and type at most `decimals` decimals: a number
+// they would type as another is not theirs to carry.
+bool KeysCarry(const PlainNumber& number, int decimals) {
+  return !IsBelowZero(number) && !HasDecimalsBeyond(number, decimals);
+}
+
+bool KeysCarry(db4field* field, int decimals) {
+  PlainNumber number;
+  return ReadFieldNumber(field, number) && KeysCarry(number, decimals);
+}
+
 bool SendSale(db4table* table, int priceDecimals) {
   db4field* ean = tbl4field_by_name(table, "EAN_KOD");
   db4field* quantity = tbl4field_by_name(table, "PRED_MNOZ");
@@ -90,20 +103,27 @@ bool SendSale(db4table* table, int priceDecimals) {
     }
   }
 
+  const bool withoutCode = IsZeroField(ean) != 0;
+  const bool typesPrice = !withoutCode && IsZeroField(price) == 0;
+  const double quantityValue = quantity ? fld4get_double(quantity) : 0;
+  const bool typesQuantity = quantityValue != 0 && quantityValue != 1;
+  // And so does a number that the keys would type as another.
+  if ((!withoutCode && !KeysCarry(ean, 0)) || (typesPrice && !KeysCarry(price, priceDecimals)) ||
+      (typesQuantity && !KeysCarry(quantity, QuantityDecimals))) {
+    RefuseNumberText();
+    return false;
+  }
+
   const int modeChar = mode ? fld4get_char(mode) : ' ';
   if (modeChar == 'S' && !SendKey(KeyModeS)) return false;
   if (modeChar == 'R' && !SendKey(KeyModeR)) return false;
 
-  const bool withoutCode = IsZeroField(ean) != 0;
-  if (!withoutCode && IsZeroField(price) == 0) {
+  if (typesPrice) {
     if (!SendFieldKeys(price, priceDecimals, NumberKeysPad) || !SendKey(KeyPrice)) return false;
   }
 
-  if (quantity) {
-    const double value = fld4get_double(quantity);
-    if (value != 0 && value != 1) {
-      if (!SendFieldKeys(quantity, 3, NumberKeysPoint) || !SendKey(KeyQuantity)) return false;
-    }
+  if (typesQuantity) {
+    if (!SendFieldKeys(quantity, QuantityDecimals, NumberKeysPoint) || !SendKey(KeyQuantity)) return false;
   }
 
   const int sent = withoutCode ? SendIntegerKeys(UploadedCode(table), 0, 0) : SendFieldKeys(ean, 0, 0);
@@ -165,7 +185,7 @@ int SendNumberKeys(const char* text, int decimals, int flags) {
 
 int SendFieldKeys(db4field* field, int decimals, int flags) {
   PlainNumber number;
-  if (!ReadFieldNumber(field, number)) {
+  if (!ReadFieldNumber(field, number) || !KeysCarry(number, decimals)) {
     RefuseNumberText();
     return 0;
   }

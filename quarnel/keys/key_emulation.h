@@ -54,15 +54,18 @@ uint8_t SendKeyCode(uint8_t code);
 // frame was not acknowledged.
 int SendNumberKeys(const char* text, int decimals, int flags);
 // The field's number read whole (no blanks, no '+'); 0 with LinkNoStx set,
-// and no key, when its text is not a number.
+// and no key, when its text is not a number, is below zero or has decimals
+// other than zeros beyond `decimals`.
 int SendFieldKeys(db4field* field, int decimals, int flags);
 int SendIntegerKeys(unsigned long number, int decimals, int flags);
 
 // The keys of the table's current record: mode, price, quantity, item code
 // and PLU, then the C_KEY codes.  ACK, or the answer of the request or key
 // frame that the register did not acknowledge (nothing more is sent then).
-// An EAN_KOD, PRED_MNOZ or PC_S_DPH that is not a number as a whole sends
-// none of the record's keys and sets LinkNoStx.
+// An EAN_KOD, PRED_MNOZ or PC_S_DPH that is not a number as a whole, and
+// one to be typed that is below zero or has more decimals than its keys
+// carry (EAN_KOD none, PC_S_DPH the price decimals, PRED_MNOZ 3) but for
+// zeros, sends none of the record's keys and sets LinkNoStx.
 uint8_t SendSaleKeys(db4table* table, int priceDecimals);
 
 // Closes the sale after the last record (keys 36 and 20, which sends the

@@ -102,9 +102,10 @@ void StoreNumber(db4field* field, const char* text, int count) {
   }
 }
 
-// A table number into its w register places, right-aligned: surplus decimals
-// cut, missing ones '0', the point left out, '-' as 'F' in the first place.
-// False when the value does not fit.
+// A table number into its w register places, right-aligned: surplus zero
+// decimals dropped (the caller refuses any other), missing ones '0', the
+// point left out, '-' as 'F' in the first place.  False when the value does
+// not fit.
 bool PutNumber(const PlainNumber& number, int columnDecimals, char* out, int width) {
   const size_t decimals = static_cast<size_t>(std::max(columnDecimals, 0));
   std::string fraction(number.fraction.substr(0, std::min(number.fraction.size(), decimals)));
@@ -205,6 +206,9 @@ int BuildDeviceRecord(db4table* table, std::string& output, char letter,
     if (!text && field != nullptr && fld4type(field) == 'N' && !ReadFieldNumber(field, number)) {
       return RefuseNumberText();
     }
+    // An item code is never below zero: in the register's 'F' form it would
+    // name another item.
+    if (fld4same_name(column.name, "EAN_KOD") && IsBelowZero(number)) return RefuseNumberText();
     if (letter == 'T' && fld4same_name(column.name, "N_QF") && width >= 2) {
       output[at + 1] = departmentFlagsAnd == 3 ? '1' : '0';
     }
@@ -245,8 +249,10 @@ int BuildDeviceRecord(db4table* table, std::string& output, char letter,
         output[statusAt] = '0';
         output[statusAt + 1] = LevelDigits[level];
       }
-    } else if (!PutNumber(number, column.decimals, output.data() + at, width)) {
-      return Overflow();
+    } else {
+      // Cut to the places the register has, the value would be another.
+      if (HasDecimalsBeyond(number, column.decimals)) return RefuseNumberText();
+      if (!PutNumber(number, column.decimals, output.data() + at, width)) return Overflow();
     }
   }
   return 1;

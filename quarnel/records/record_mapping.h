@@ -40,13 +40,15 @@ int StoreDeviceRecord(db4table* table, const char* text, char letter, int priceD
 // output (replaced).  1 when built; -220 (reported) when a table column's
 // type differs from the layout's; -1 with LinkNoVatLevel (a rate matches no
 // VAT level), LinkOverflow (a value too large for its register field) or
-// LinkNoStx (a number field whose text is not a number as a whole) set in
-// LinkState.Errors.  The price decimals are not used.
+// LinkNoStx (a number field whose text is not a number as a whole, has
+// decimals other than zeros beyond its register field's, or an EAN_KOD
+// below zero) set in LinkState.Errors.  The price decimals are not used.
 int BuildDeviceRecord(db4table* table, std::string& output, char letter, int priceDecimals,
                       int departmentFlagsAnd);
 
-// A table's number field that is not a number as a whole: nothing of its
-// record may go to the register.  Sets LinkNoStx, so the job ends with 131
+// A table's number field that is not a number as a whole, or one the
+// register would take as another value: nothing of its record may go to
+// the register.  Sets LinkNoStx, so the job ends with 131
 // (the data-format error); returns -1.
 int RefuseNumberText();
 

@@ -75,6 +75,19 @@ TEST_F(QuarnelRun, SaleWithANumberThatIsNotOneEndsAtItsRecord) {
        u8"*E131/R00002: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2"},
       {"an item code of marks", {good, {"*************", "ROZOK", "0.15", "1.000", "", ""}},
        u8"*E131/R00002: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2"},
+      // The keys have no minus and only the decimals they are given.
+      {"a negative quantity", {good, {"1203", "MLIEKO", "1.20", "-2.5", "", ""}},
+       u8"*E131/R00002: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2"},
+      {"a negative price", {good, {"1203", "MLIEKO", "-1.20", "2.500", "", ""}},
+       u8"*E131/R00002: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2"},
+      {"a negative item code", {good, {"-1203", "MLIEKO", "1.20", "2.500", "", ""}},
+       u8"*E131/R00002: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2"},
+      {"an item code with a decimal", {good, {"1203.5", "MLIEKO", "1.20", "2.500", "", ""}},
+       u8"*E131/R00002: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2"},
+      {"a price with a third decimal", {good, {"1203", "MLIEKO", "1.205", "2.500", "", ""}},
+       u8"*E131/R00002: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2"},
+      {"a quantity with a fourth decimal", {good, {"1203", "MLIEKO", "1.20", "2.5001", "", ""}},
+       u8"*E131/R00002: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -166,6 +166,10 @@ TEST_F(QuarnelRun, RecordThatCannotBeSentIsReportedWithItsNumber) {
   wide[4] = {"PC_S_DPH", 'N', 12, 2};
   std::vector<DbfColumn> narrow = ItemColumns;
   narrow[4] = {"PC_S_DPH", 'N', 8, 2};
+  std::vector<DbfColumn> eanWithDecimals = ItemColumns;
+  eanWithDecimals[1] = {"EAN_KOD", 'N', 16, 2};
+  std::vector<DbfColumn> statusWithDecimals = ItemColumns;
+  statusWithDecimals[6] = {"STATUS", 'N', 6, 1};
   const char8_t* const badNumber2 = u8"*E131/R00002: Nesprávny formát údajov";
   const char* const badNumber2File = "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2";
   const RefusedCase cases[] = {
@@ -203,6 +207,20 @@ TEST_F(QuarnelRun, RecordThatCannotBeSentIsReportedWithItsNumber) {
       {ItemColumns,
        {{"1", "1", "A", "1", "1.20", "0", "0", "20.0", "1", "0"},
         {"1", "*************", "B", "1", "1.20", "0", "0", "20.0", "1", "0"}},
+       badNumber2, badNumber2File, 1},
+      // Decimals the register's field has no place for, and an item code
+      // below zero: none is sent as another value.
+      {eanWithDecimals,
+       {{"1", "1203.00", "A", "1", "1.20", "0", "0", "20.0", "1", "0"},
+        {"1", "1204.5", "B", "1", "1.20", "0", "0", "20.0", "1", "0"}},
+       badNumber2, badNumber2File, 1},
+      {statusWithDecimals,
+       {{"1", "1", "A", "1", "1.20", "0", "10.0", "20.0", "1", "0"},
+        {"1", "2", "B", "1", "1.20", "0", "10.7", "20.0", "1", "0"}},
+       badNumber2, badNumber2File, 1},
+      {ItemColumns,
+       {{"1", "1", "A", "1", "1.20", "0", "0", "20.0", "1", "0"},
+        {"1", "-1203", "B", "1", "1.20", "0", "0", "20.0", "1", "0"}},
        badNumber2, badNumber2File, 1},
   };
   for (const RefusedCase& c : cases) {

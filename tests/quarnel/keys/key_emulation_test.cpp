@@ -125,8 +125,6 @@ TEST_F(KeyTest, KeysOfASaleRecord) {
       {"three price decimals padded", {"7", "0.50", "", "", ""}, 3, {10, 5, 10, 10, 71, 7, 15}},
       {"quantity below 1", {"7", "", "0.250", "", ""}, 2, {10, 13, 2, 5, 70, 7, 15}},
       {"whole quantity keeps its point", {"7", "", "3.000", "", ""}, 2, {3, 13, 70, 7, 15}},
-      {"negative price sends no digits", {"7", "-1.20", "", "", ""}, 2, {71, 7, 15}},
-      {"negative quantity sends no digits", {"7", "", "-2.000", "", ""}, 2, {70, 7, 15}},
       {"mode S", {"7", "", "", "S", ""}, 2, {52, 7, 15}},
       {"mode R", {"7", "", "", "R", ""}, 2, {53, 7, 15}},
       {"other mode", {"7", "", "", "X", ""}, 2, {7, 15}},
@@ -162,6 +160,45 @@ TEST_F(KeyTest, NumbersOfASaleAreReadWhole) {
       {"quantity with a comma", {"7", "1.20", "2,500", "", ""}, 2, {}},
       {"quantity with an exponent", {"7", "", "2.5e1", "", ""}, 2, {}},
       {"code with a letter", {"12X3", "1.20", "", "", ""}, 2, {}},
+  };
+  for (const SaleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    db4table* table = SaleTable(c.sale, c.priceDecimals);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(tbl4read_record(table, 1), 0);
+    KeyRequestSent = 1;
+    KeySlotCount = 0;
+    LinkState.Errors = 0;
+    EXPECT_EQ(SendSaleKeys(table, c.priceDecimals), ACK);
+    EXPECT_EQ(Queued(), c.codes);
+    EXPECT_EQ(LinkState.Errors, c.codes.empty() ? LinkNoStx : 0);
+    db4close_all(&TableContext);
+  }
+  LinkState.Errors = 0;
+}
+
+// The keys have no minus and carry only the decimals they are given: a
+// number they would type as another ends the sale at its record, before
+// any of its keys.  Zero decimals beyond those are dropped as before.
+TEST_F(KeyTest, NumbersTheKeysCannotCarrySendNoKeyOfTheirSale) {
+  const SaleCase cases[] = {
+      {"negative price", {"7", "-1.20", "", "", ""}, 2, {}},
+      {"negative quantity", {"1203", "1.20", "-2.5", "", ""}, 2, {}},
+      {"negative whole quantity", {"7", "", "-2.000", "", ""}, 2, {}},
+      {"negative quantity of one", {"7", "", "-1", "", ""}, 2, {}},
+      {"negative code", {"-1203", "1.20", "2.500", "", ""}, 2, {}},
+      {"code with a decimal", {"1203.5", "1.20", "", "", ""}, 2, {}},
+      {"price with a third decimal", {"7", "1.205", "", "", ""}, 2, {}},
+      {"price with a decimal, price decimals 0", {"7", "15.5", "", "", ""}, 0, {}},
+      {"quantity with a fourth decimal", {"7", "", "2.5001", "", ""}, 2, {}},
+      {"quantity just above one", {"7", "", "1.0001", "", ""}, 2, {}},
+      {"quantity just above zero", {"7", "", "0.0004", "", ""}, 2, {}},
+      {"code with zero decimals", {"1203.00", "1.20", "", "", ""}, 2, {1, 2, 10, 71, 1, 2, 10, 3, 15}},
+      {"price with a zero third decimal", {"7", "1.200", "", "", ""}, 2, {1, 2, 10, 71, 7, 15}},
+      {"price with a zero decimal, price decimals 0", {"7", "15.0", "", "", ""}, 0, {1, 5, 71, 7, 15}},
+      {"quantity with a zero fourth decimal", {"7", "", "2.5000", "", ""}, 2, {2, 13, 5, 70, 7, 15}},
+      // Not typed: the item went up with its price as a 'U' record.
+      {"negative price of an item without code", {"0", "-1.20", "", "", ""}, 2, {1, 15}},
   };
   for (const SaleCase& c : cases) {
     SCOPED_TRACE(c.what);

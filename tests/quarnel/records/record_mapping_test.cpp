@@ -311,14 +311,21 @@ TEST_F(Mapping, PriceSentWithoutPointAndFWhenNegative) {
   EXPECT_EQ(out, "0200001250");
 }
 
-TEST_F(Mapping, SurplusDecimalsAreCutMissingOnesZero) {
+TEST_F(Mapping, SurplusZeroDecimalsAreDroppedMissingOnesZero) {
   db4table* table = WriteTable('I', {{"N", 'N', 2, 0}, {"N_AMT", 'N', 10, 3}});
   ASSERT_NE(table, nullptr);
-  Append(table, {{"N", 1}, {"N_AMT", 12.345}});
+  Append(table, {{"N", 1}, {"N_AMT", 12.340}});
+  Append(table, {{"N", 2}, {"N_AMT", 12.345}});
   std::string out;
   ASSERT_EQ(tbl4read_record(table, 1), 0);
   EXPECT_EQ(BuildDeviceRecord(table, out, 'I', 2, 0), 1);
   EXPECT_EQ(out, "0100001234");
+  // A third decimal the register has no place for: sent as 12.34 it
+  // would be another amount.
+  ASSERT_EQ(tbl4read_record(table, 2), 0);
+  EXPECT_EQ(BuildDeviceRecord(table, out, 'I', 2, 0), -1);
+  EXPECT_EQ(LinkState.Errors, LinkNoStx);
+  LinkState.Errors = 0;
   db4close_all(&TableContext);
 
   table = WriteTable('I', {{"N", 'N', 2, 0}, {"N_AMT", 'N', 6, 0}});
@@ -446,7 +453,8 @@ TEST_F(Mapping, NumberTextIsReadWholeOrTheRecordIsRefused) {
       {"PC_S_DPH", "    -1.20", "F0000120", 0},
       {"PC_S_DPH", "-1.20    ", "F0000120", 0},
       {"PC_S_DPH", "      1.5", "00000150", 0},
-      {"PC_S_DPH", "   12.345", "00001234", 0},
+      {"PC_S_DPH", "   12.340", "00001234", 0},
+      {"PC_S_DPH", "   12.345", nullptr, LinkNoStx},
       {"PC_S_DPH", "         ", "00000000", 0},
       {"PC_S_DPH", "123456.78", "12345678", 0},
       {"PC_S_DPH", "1234567.8", nullptr, LinkOverflow},
@@ -495,6 +503,75 @@ TEST_F(Mapping, NumberTextIsReadWholeOrTheRecordIsRefused) {
       const auto [at, length] = places.at(c.column);
       EXPECT_EQ(out.substr(at, length), c.sent);
     } else {
+      EXPECT_EQ(built, -1);
+    }
+    db4close_all(&TableContext);
+  }
+  LinkState.Errors = 0;
+}
+
+// Numbers that are read whole but that the register's field cannot hold
+// as they are: a column of the user's own shape, its text, and what the
+// register gets of it in a 'U' item.
+struct ColumnTextCase {
+  db4field_info column;  // replaces the column of that name in ItemColumns
+  const char* text;
+  const char* sent;      // null: the record is refused with LinkNoStx
+};
+
+TEST_F(Mapping, DecimalsAndSignsTheRegisterCannotHoldRefuseTheRecord) {
+  const ColumnTextCase cases[] = {
+      // The register's EAN_KOD has no decimals: zeros are dropped, others
+      // are no item code.
+      {{"EAN_KOD", 'N', 16, 2}, "         1203.00", "0000000001203"},
+      {{"EAN_KOD", 'N', 16, 2}, "         1203.50", nullptr},
+      {{"EAN_KOD", 'N', 16, 2}, "          1203.5", nullptr},
+      {{"EAN_KOD", 'N', 16, 2}, "         1203.05", nullptr},
+      {{"EAN_KOD", 'N', 13, 0}, "       1203.5", nullptr},
+      {{"EAN_KOD", 'N', 13, 0}, "      1203.00", "0000000001203"},
+      // An item code is never below zero; a negative zero is zero.
+      {{"EAN_KOD", 'N', 13, 0}, "        -1203", nullptr},
+      {{"EAN_KOD", 'N', 13, 0}, "-1203        ", nullptr},
+      {{"EAN_KOD", 'N', 16, 2}, "        -1203.00", nullptr},
+      {{"EAN_KOD", 'N', 13, 0}, "           -0", "0000000000001"},
+      // Two price decimals.
+      {{"PC_S_DPH", 'N', 10, 3}, "    12.340", "00001234"},
+      {{"PC_S_DPH", 'N', 10, 3}, "   -12.340", "F0001234"},
+      {{"PC_S_DPH", 'N', 10, 3}, "    12.345", nullptr},
+      {{"PC_S_DPH", 'N', 10, 3}, "   -12.345", nullptr},
+      {{"PC_S_DPH", 'N', 10, 3}, "     0.001", nullptr},
+      {{"PC_S_DPH", 'N', 9, 2}, "     1.20", "00000120"},
+      {{"PC_S_DPH", 'N', 9, 2}, "    1.205", nullptr},
+      // STATUS has no decimals; its first two places take the VAT level.
+      {{"STATUS", 'N', 6, 1}, "  10.0", "080010"},
+      {{"STATUS", 'N', 6, 1}, "  10.7", nullptr},
+      {{"STATUS", 'N', 6, 0}, "  10.7", nullptr},
+  };
+  // Where each column's characters are in the record text.
+  const std::map<std::string, std::pair<size_t, size_t>> places = {
+      {"EAN_KOD", {1, 13}}, {"PC_S_DPH", {40, 8}}, {"STATUS", {50, 6}}};
+  for (const ColumnTextCase& c : cases) {
+    SCOPED_TRACE(std::string(c.column.name) + " N" + std::to_string(c.column.length) + "." +
+                 std::to_string(c.column.decimals) + " '" + c.text + "'");
+    std::vector<db4field_info> columns = ItemColumns;
+    for (db4field_info& column : columns) {
+      if (std::strcmp(column.name, c.column.name) == 0) column = c.column;
+    }
+    db4table* table = WriteTable('U', columns);
+    ASSERT_NE(table, nullptr);
+    Append(table, {{"EAN_KOD", 7}, {"C_TS", 3}, {"PER_DPH", 20}}, {{c.column.name, c.text}});
+    ASSERT_EQ(Text(table, c.column.name), c.text);
+    LinkState.Errors = 0;
+    std::string out;
+    ASSERT_EQ(tbl4read_record(table, 1), 0);
+    const int built = BuildDeviceRecord(table, out, 'U', 2, 0);
+    if (c.sent) {
+      EXPECT_EQ(LinkState.Errors, 0);
+      ASSERT_EQ(built, 1);
+      const auto [at, length] = places.at(c.column.name);
+      EXPECT_EQ(out.substr(at, length), c.sent);
+    } else {
+      EXPECT_EQ(LinkState.Errors, LinkNoStx);
       EXPECT_EQ(built, -1);
     }
     db4close_all(&TableContext);
