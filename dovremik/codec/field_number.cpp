@@ -25,9 +25,15 @@ bool NumberText(std::string_view text, double* value) {
 bool WholeNumberText(std::string_view text, int32_t* value) {
   PlainNumber number;
   if (!SplitPlainNumber(text, number)) return false;
-  uint32_t v = 0;
-  for (char c : number.whole) v = v * 10u + static_cast<uint32_t>(c - '0');
-  if (number.sign == '-') v = 0u - v;
+  if (number.fraction.find_first_not_of('0') != std::string_view::npos) return false;
+  constexpr int64_t Limit = int64_t{1} << 31;
+  int64_t v = 0;
+  for (char c : number.whole) {
+    v = v * 10 + (c - '0');
+    if (v > Limit) return false;
+  }
+  if (number.sign == '-') v = -v;
+  if (v >= Limit) return false;
   *value = static_cast<int32_t>(v);
   return true;
 }

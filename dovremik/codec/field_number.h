@@ -9,8 +9,8 @@
 // however wide the field.  A blank text is 0.  False for any other text.
 bool NumberText(std::string_view text, double* value);
 
-// The same, as the whole number before the '.', wrapping at 32 bits as the
-// table library's whole-number reading does.
+// The same, as a whole number: false also for a fraction other than zeros
+// and for a value outside 32 bits.
 bool WholeNumberText(std::string_view text, int32_t* value);
 
 // An EAN code: the text's number without sign and without a fraction other

@@ -228,6 +228,10 @@ int BuildDeviceRecord(db4table* table, const JobEntry& row, int baseIndex, Recor
           int32_t value = 0;
           if (!FieldWholeNumber(field, &value)) break;
           if (letter == 'F' && value > 0) --value;
+          if (value < 0 || value > 0xFF) {
+            JobStatus = 214;
+            break;
+          }
           if (fits(size)) place[pos] = static_cast<uint8_t>(value);
         }
         break;

@@ -330,6 +330,32 @@ TEST_F(WriteJob, SaleLineThatIsNoNumberEndsTheSale) {
   EXPECT_EQ(Written(0x12), (std::vector<Bytes>{bread}));
 }
 
+// A unit is one byte: 300 (sent less 1) does not fit it, nor does a mode
+// of 1.5 read as 1.
+TEST_F(WriteJob, SaleLineWhoseNumberDoesNotFitEndsTheSale) {
+  struct Case {
+    std::vector<std::string> line;
+    const char* errorFile;
+  };
+  const Case cases[] = {
+      {{"Mlieko", "300", "1", "10.00", "0.590", "1.000", "6", "0.0"},
+       "E214\r\nPrete\x9F" "enie v numerickom poli\r\nR2\r\n#0"},
+      {{"Mlieko", "0", "1", "10.00", "0.590", "1.000", "6", "1.5"}, "E212\r\nHodnota je mimo rozsah\r\nR2\r\n#0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line[1] + " " + c.line[7]);
+    sim.Change([](sim::RegisterState& state, sim::Faults&) { state.written.clear(); });
+    std::vector<DbfColumn> columns = SaleColumns;
+    columns[7] = {"MOD", 'N', 3, 1};
+    WriteDbf(dir.File("JOB_F.DBF"), columns, {{"Chlieb", "1", "2", "20.00", "1.250", "2.000", "5", "0.0"}, c.line});
+    RunResult r = Run({"01", "F1"});
+    EXPECT_TRUE(Lacks(r.out, "OK."));
+    EXPECT_EQ(ErrorFile(), c.errorFile);
+    Bytes bread = Cat({Text("Chlieb", 18, ' '), Bytes{0, 2, 1}, Le(125, 4), Le(2000, 4), Le(5, 2), Bytes{1}});
+    EXPECT_EQ(Written(0x12), (std::vector<Bytes>{bread}));
+  }
+}
+
 TEST_F(WriteJob, TextColumnWhereANumberBelongsIsRefused) {
   WriteDbf(dir.File("JOB_P.DBF"), {{"PLU", 'N', 5, 0}, {"EAN_KOD", 'C', 13, 0}}, {{"1", "12"}});
   RunResult r = Run({"01", "P1"});
