@@ -46,3 +46,12 @@ bool EanDigits(std::string_view text, std::string* digits) {
   digits->assign(significant == std::string_view::npos ? std::string_view{} : number.whole.substr(significant));
   return true;
 }
+
+bool FlagDigits(std::string_view text, std::string* digits) {
+  PlainNumber number;
+  if (!SplitPlainNumber(text, number) || number.sign != 0) return false;
+  if (number.fraction.find_first_not_of('0') != std::string_view::npos) return false;
+  digits->assign(text.size() - number.whole.size(), ' ');
+  digits->append(number.whole);
+  return true;
+}

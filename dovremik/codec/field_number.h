@@ -17,3 +17,9 @@ bool WholeNumberText(std::string_view text, int32_t* value);
 // than zeros, as its decimal digits without leading zeros ("" for 0).
 // False for any other text.
 bool EanDigits(std::string_view text, std::string* digits);
+
+// A flag field's digits: the text's whole number without sign and without
+// a fraction other than zeros, its digits as written (leading zeros kept)
+// right-aligned in the text's width, as a right-aligned field of that width
+// holds them.  False for any other text.
+bool FlagDigits(std::string_view text, std::string* digits);

@@ -349,7 +349,7 @@ TEST_P(FieldText, ReachesTheRegisterWholeOrEndsTheJob) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FieldText, ::testing::ValuesIn(FieldTextCases));
 
-// Whole numbers of a table another tool wrote, on a
+// Whole numbers and flag digits of a table another tool wrote, on a
 // register of model bit 23: each case puts its text into one column of the
 // job's table and looks at the bytes built at `at` in the packet's data, or
 // at the job's end.  P: flag area at 29, 3 bytes (STATUS list f, N_F2 list
@@ -366,7 +366,36 @@ struct WholeTextCase {
   Bytes sent;
 };
 
+// The PLU's flag area from blank STATUS and N_F2: the templates "010000"
+// and "101" (VAT level 0 packed as 4 in bits 15-18, bit 11 set).
+const Bytes FlagTemplates = {0x00, 0x08, 0x02};
+// STATUS 220111 with N_F2's template: VAT level 2 (bit 16), department 2
+// (1 in bits 0-4), bit 9, state 1 (bit 19), bit 21; bit 11.
+const Bytes Flags220111 = {0x01, 0x0A, 0x29};
+
 const WholeTextCase WholeTextCases[] = {
+    // STATUS: its whole number's digits right-aligned over the template.
+    {'P', "STATUS", 6, 0, "220111", 0, 29, Flags220111},
+    {'P', "STATUS", 8, 0, "  220111", 0, 29, Flags220111},
+    {'P', "STATUS", 8, 0, "220111  ", 0, 29, Flags220111},
+    {'P', "STATUS", 8, 1, "220111.0", 0, 29, Flags220111},
+    {'P', "STATUS", 8, 0, "00220111", 0, 29, Flags220111},
+    {'P', "STATUS", 6, 0, "", 0, 29, FlagTemplates},
+    {'P', "STATUS", 6, 0, "0", 0, 29, FlagTemplates},
+    {'P', "STATUS", 6, 2, "0.00", 0, 29, FlagTemplates},
+    {'P', "STATUS", 6, 0, "******", 212, 0, {}},
+    {'P', "STATUS", 6, 0, "22,111", 212, 0, {}},
+    {'P', "STATUS", 6, 0, "22X111", 212, 0, {}},
+    {'P', "STATUS", 6, 0, "22 111", 212, 0, {}},
+    {'P', "STATUS", 6, 0, "-20111", 212, 0, {}},
+    {'P', "STATUS", 7, 0, "+220111", 212, 0, {}},
+    {'P', "STATUS", 8, 1, "220111.1", 212, 0, {}},
+    // N_F2 211: bits 12, 10 and 11.
+    {'P', "N_F2", 3, 0, "211", 0, 29, {0x00, 0x1C, 0x02}},
+    {'P', "N_F2", 5, 0, "211  ", 0, 29, {0x00, 0x1C, 0x02}},
+    {'P', "N_F2", 3, 0, "***", 212, 0, {}},
+    {'P', "N_F2", 3, 0, "1,1", 212, 0, {}},
+    {'P', "N_F2", 3, 0, "1X1", 212, 0, {}},
     // The department: 3 packs 2 into bits 0-4.
     {'P', "C_TS", 2, 0, "3", 0, 29, {0x02, 0x08, 0x02}},
     {'P', "C_TS", 4, 1, "3.0", 0, 29, {0x02, 0x08, 0x02}},

@@ -317,6 +317,61 @@ TEST_F(WriteJob, WideAndLeftAlignedNumbersGoOutWhole) {
   }
 }
 
+// STATUS and N_F2 go out as their fields' whole numbers, however they are
+// aligned and whatever decimals the column has; so does the department.
+// Flag area at 29: department 3 (2 in bits 0-4), STATUS 220111 (VAT level
+// 2 in bits 15-18, bit 9, bit 21; state 3 for a named PLU in bits 19-20),
+// N_F2 211 (bits 12, 10, 11).
+TEST_F(WriteJob, FlagDigitsAreTheFieldsWholeNumbers) {
+  WriteDbf(dir.File("JOB_P.DBF"),
+           {{"PLU", 'N', 5, 0}, {"NAZOV", 'C', 18, 0}, {"C_TS", 'N', 4, 1}, {"STATUS", 'N', 8, 1},
+            {"N_F2", 'N', 5, 0}},
+           {{"1", "Jeden", "3.0", "220111.0", "211"},
+            {"2", "Dva", "3", "220111  ", "  211"},
+            {"3", "Tri", "3.0", "  220111", "211  "}});
+  RunResult r = Run({"01", "P1"});
+  EXPECT_TRUE(Has(r.out, "OK."));
+  std::vector<Bytes> written = Written(0x1D);
+  ASSERT_EQ(written.size(), 3u);
+  for (const Bytes& packet : written) {
+    ASSERT_EQ(packet.size(), 38u);
+    EXPECT_EQ(Bytes(packet.begin() + 29, packet.begin() + 32), (Bytes{0x02, 0x1E, 0x39}));
+  }
+}
+
+class FlagValueError : public WriteJob, public ::testing::WithParamInterface<ValueCase> {};
+
+TEST_P(FlagValueError, StopsBeforeAnythingIsSent) {
+  WriteDbf(dir.File("JOB_P.DBF"),
+           {{"PLU", 'N', 5, 0}, {"NAZOV", 'C', 18, 0}, {"C_TS", 'N', 10, 1}, {"STATUS", 'N', 8, 0},
+            {"N_F2", 'N', 3, 0}},
+           GetParam().rows);
+  RunResult r = Run({"01", "P1"});
+  EXPECT_TRUE(Lacks(r.out, "OK."));
+  EXPECT_EQ(ErrorFile(), GetParam().errorFile);
+  EXPECT_EQ(CommandCodes(), (std::vector<int>{0xFF, 0x81, 0x85}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlagValueError,
+    ::testing::Values(
+        ValueCase{"StatusOfStars",
+                  {{"1", "Jeden", "3", "220111", "211"}, {"5", "Dva", "3", "********", "211"}},
+                  "E212\r\nHodnota je mimo rozsah\r\nR2\r\n#5"},
+        ValueCase{"StatusWithComma", {{"5", "Jeden", "3", "22,111", "211"}},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#5"},
+        ValueCase{"StatusWithSign", {{"5", "Jeden", "3", "-20111", "211"}},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#5"},
+        ValueCase{"SecondFlagsWithLetter", {{"5", "Jeden", "3", "220111", "1X1"}},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#5"},
+        ValueCase{"DepartmentWithFraction", {{"5", "Jeden", "3.9", "220111", "211"}},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#5"},
+        ValueCase{"DepartmentPastThirtyTwoBits", {{"5", "Jeden", "4294967299", "220111", "211"}},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#5"},
+        ValueCase{"PluNumberWithFraction", {{"5.5", "Jeden", "3", "220111", "211"}},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#0"}),
+    [](const ::testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
+
 // A sale sends line by line: the line whose price is no number is not sent,
 // nor is the receipt closed.
 TEST_F(WriteJob, SaleLineThatIsNoNumberEndsTheSale) {
