@@ -25,9 +25,15 @@ bool NumberText(std::string_view text, double* value) {
 bool WholeNumberText(std::string_view text, int32_t* value) {
   PlainNumber number;
   if (!SplitPlainNumber(text, number)) return false;
-  uint32_t v = 0;
-  for (char c : number.whole) v = v * 10u + static_cast<uint32_t>(c - '0');
-  if (number.sign == '-') v = 0u - v;
+  if (number.fraction.find_first_not_of('0') != std::string_view::npos) return false;
+  constexpr int64_t Limit = int64_t{1} << 31;
+  int64_t v = 0;
+  for (char c : number.whole) {
+    v = v * 10 + (c - '0');
+    if (v > Limit) return false;
+  }
+  if (number.sign == '-') v = -v;
+  if (v >= Limit) return false;
   *value = static_cast<int32_t>(v);
   return true;
 }
@@ -38,5 +44,14 @@ bool EanDigits(std::string_view text, std::string* digits) {
   if (number.fraction.find_first_not_of('0') != std::string_view::npos) return false;
   size_t significant = number.whole.find_first_not_of('0');
   digits->assign(significant == std::string_view::npos ? std::string_view{} : number.whole.substr(significant));
+  return true;
+}
+
+bool FlagDigits(std::string_view text, std::string* digits) {
+  PlainNumber number;
+  if (!SplitPlainNumber(text, number) || number.sign != 0) return false;
+  if (number.fraction.find_first_not_of('0') != std::string_view::npos) return false;
+  digits->assign(text.size() - number.whole.size(), ' ');
+  digits->append(number.whole);
   return true;
 }

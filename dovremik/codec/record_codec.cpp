@@ -228,6 +228,10 @@ int BuildDeviceRecord(db4table* table, const JobEntry& row, int baseIndex, Recor
           int32_t value = 0;
           if (!FieldWholeNumber(field, &value)) break;
           if (letter == 'F' && value > 0) --value;
+          if (value < 0 || value > 0xFF) {
+            JobStatus = 214;
+            break;
+          }
           if (fits(size)) place[pos] = static_cast<uint8_t>(value);
         }
         break;
@@ -267,8 +271,12 @@ int BuildDeviceRecord(db4table* table, const JobEntry& row, int baseIndex, Recor
         ++flagKey;
         if (FindFlagLayout(letter, flagKey) == nullptr || place == nullptr || pos >= room) break;
         std::string digits;
-        bool given = field != nullptr && fld4get_double(field) != 0;
-        if (given) digits = FieldText(field);
+        if (field != nullptr && !FlagDigits(FieldText(field), &digits)) {
+          JobStatus = 212;
+          return 0;
+        }
+        // A blank or zero field takes the template.
+        bool given = digits.find_first_not_of(" 0") != std::string::npos;
         FlagArea area(place + pos, room - pos);
         size = static_cast<size_t>(
             ConvertFlagField(letter, 'W', flagKey, 0, area.bytes(), given ? &digits : nullptr));

@@ -35,7 +35,8 @@ int StoreDeviceRecord(db4table* table, const JobEntry& row, int index, const uin
                       size_t size);
 
 // A numeric field's number, read from its whole text (field_number.h);
-// false with JobStatus 212 when the text is no number.
+// false with JobStatus 212 when the text is no number (no whole number of
+// 32 bits for FieldWholeNumber).
 bool FieldNumber(db4field* field, double* value);
 bool FieldWholeNumber(db4field* field, int32_t* value);
 

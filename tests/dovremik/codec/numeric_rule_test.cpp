@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -70,7 +71,8 @@ TEST(TaxLevel, MatchesARateWithinHalfAHundredth) {
 }
 
 // Whatever a field's width, a plain number keeps the value the table
-// library reads from it.
+// library reads from it; as a whole number only when it has no fraction
+// but zeros and lies within 32 bits.
 TEST(FieldNumber, PlainNumbersKeepTheLibrarysValue) {
   uint32_t seed = 12345;
   auto next = [&seed] {
@@ -88,8 +90,37 @@ TEST(FieldNumber, PlainNumbersKeepTheLibrarysValue) {
     ASSERT_TRUE(NumberText(field, &value)) << field;
     EXPECT_EQ(value, conv4text_to_double(field.data(), static_cast<int>(field.size()))) << field;
     int32_t whole = -1;
-    ASSERT_TRUE(WholeNumberText(field, &whole)) << field;
-    EXPECT_EQ(whole, conv4text_to_long(field.data(), static_cast<int>(field.size()))) << field;
+    const bool zeroFraction = text.find_first_not_of('0', text.find('.') + 1) == std::string::npos;
+    const bool inRange = std::trunc(value) >= -2147483648.0 && std::trunc(value) <= 2147483647.0;
+    if (zeroFraction && inRange) {
+      ASSERT_TRUE(WholeNumberText(field, &whole)) << field;
+      EXPECT_EQ(whole, conv4text_to_long(field.data(), static_cast<int>(field.size()))) << field;
+    } else {
+      EXPECT_FALSE(WholeNumberText(field, &whole)) << field;
+    }
+  }
+}
+
+TEST(FieldNumber, WholeNumbersHaveNoFractionAndFitThirtyTwoBits) {
+  const struct {
+    const char* text;
+    bool whole;
+    int32_t value;
+  } cases[] = {
+      {"  12", true, 12},        {"12  ", true, 12},          {"", true, 0},
+      {"3.0", true, 3},          {"3.", true, 3},             {"-0.00", true, 0},
+      {"+7", true, 7},           {"000000000000000000012", true, 12},
+      {"2147483647", true, 2147483647},                       {"-2147483648", true, -2147483647 - 1},
+      {"3.9", false, 0},         {"3.01", false, 0},          {"-0.5", false, 0},
+      {"2147483648", false, 0},  {"-2147483649", false, 0},  {"4294967299", false, 0},
+      {"99999999999999999999", false, 0},                     {"1,0", false, 0},
+  };
+  for (const auto& c : cases) {
+    int32_t value = -1;
+    EXPECT_EQ(WholeNumberText(c.text, &value), c.whole) << c.text;
+    if (c.whole) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
   }
 }
 

@@ -349,4 +349,122 @@ TEST_P(FieldText, ReachesTheRegisterWholeOrEndsTheJob) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FieldText, ::testing::ValuesIn(FieldTextCases));
 
+// Whole numbers and flag digits of a table another tool wrote, on a
+// register of model bit 23: each case puts its text into one column of the
+// job's table and looks at the bytes built at `at` in the packet's data, or
+// at the job's end.  P: flag area at 29, 3 bytes (STATUS list f, N_F2 list
+// m, 4 VAT levels), no name or VAT rate.  F: sale record, unit at 18, mode
+// at 31.  Z: the closing's byte.
+struct WholeTextCase {
+  char job;
+  const char* column;
+  int length;
+  int decimals;
+  const char* text;  // right-aligned into the column when shorter
+  int status;        // 0: the record is built
+  size_t at;
+  Bytes sent;
+};
+
+// The PLU's flag area from blank STATUS and N_F2: the templates "010000"
+// and "101" (VAT level 0 packed as 4 in bits 15-18, bit 11 set).
+const Bytes FlagTemplates = {0x00, 0x08, 0x02};
+// STATUS 220111 with N_F2's template: VAT level 2 (bit 16), department 2
+// (1 in bits 0-4), bit 9, state 1 (bit 19), bit 21; bit 11.
+const Bytes Flags220111 = {0x01, 0x0A, 0x29};
+
+const WholeTextCase WholeTextCases[] = {
+    // STATUS: its whole number's digits right-aligned over the template.
+    {'P', "STATUS", 6, 0, "220111", 0, 29, Flags220111},
+    {'P', "STATUS", 8, 0, "  220111", 0, 29, Flags220111},
+    {'P', "STATUS", 8, 0, "220111  ", 0, 29, Flags220111},
+    {'P', "STATUS", 8, 1, "220111.0", 0, 29, Flags220111},
+    {'P', "STATUS", 8, 0, "00220111", 0, 29, Flags220111},
+    {'P', "STATUS", 6, 0, "", 0, 29, FlagTemplates},
+    {'P', "STATUS", 6, 0, "0", 0, 29, FlagTemplates},
+    {'P', "STATUS", 6, 2, "0.00", 0, 29, FlagTemplates},
+    {'P', "STATUS", 6, 0, "******", 212, 0, {}},
+    {'P', "STATUS", 6, 0, "22,111", 212, 0, {}},
+    {'P', "STATUS", 6, 0, "22X111", 212, 0, {}},
+    {'P', "STATUS", 6, 0, "22 111", 212, 0, {}},
+    {'P', "STATUS", 6, 0, "-20111", 212, 0, {}},
+    {'P', "STATUS", 7, 0, "+220111", 212, 0, {}},
+    {'P', "STATUS", 8, 1, "220111.1", 212, 0, {}},
+    // N_F2 211: bits 12, 10 and 11.
+    {'P', "N_F2", 3, 0, "211", 0, 29, {0x00, 0x1C, 0x02}},
+    {'P', "N_F2", 5, 0, "211  ", 0, 29, {0x00, 0x1C, 0x02}},
+    {'P', "N_F2", 3, 0, "***", 212, 0, {}},
+    {'P', "N_F2", 3, 0, "1,1", 212, 0, {}},
+    {'P', "N_F2", 3, 0, "1X1", 212, 0, {}},
+    // The department: 3 packs 2 into bits 0-4.
+    {'P', "C_TS", 2, 0, "3", 0, 29, {0x02, 0x08, 0x02}},
+    {'P', "C_TS", 4, 1, "3.0", 0, 29, {0x02, 0x08, 0x02}},
+    {'P', "C_TS", 4, 1, "3.9", 212, 0, {}},
+    {'P', "C_TS", 10, 0, "4294967299", 212, 0, {}},
+    // The PLU number.
+    {'P', "PLU", 5, 1, "7.0", 0, 2, {0x07, 0x00}},
+    {'P', "PLU", 5, 1, "7.5", 212, 0, {}},
+    {'P', "PLU", 10, 0, "4294967297", 212, 0, {}},
+    // One-byte numbers hold 0 to 255; the sale's unit is sent less 1.
+    {'Z', "N_ZREP", 3, 0, "255", 0, 0, {0xFF}},
+    {'Z', "N_ZREP", 3, 0, "  0", 0, 0, {0x00}},
+    {'Z', "N_ZREP", 3, 1, "1.0", 0, 0, {0x01}},
+    {'Z', "N_ZREP", 3, 0, "256", 214, 0, {}},
+    {'Z', "N_ZREP", 3, 0, "300", 214, 0, {}},
+    {'Z', "N_ZREP", 3, 0, "-1", 214, 0, {}},
+    {'Z', "N_ZREP", 3, 1, "1.5", 212, 0, {}},
+    {'F', "N_UNIT", 3, 0, "256", 0, 18, {0xFF}},
+    {'F', "N_UNIT", 3, 0, "0", 0, 18, {0x00}},
+    {'F', "N_UNIT", 3, 0, "257", 214, 0, {}},
+    // The sale mode.
+    {'F', "MOD", 3, 1, "2.0", 0, 31, {0x02}},
+    {'F', "MOD", 3, 1, "1.5", 212, 0, {}},
+};
+
+void PrintTo(const WholeTextCase& c, std::ostream* os) { *os << c.job << " " << c.column << " '" << c.text << "'"; }
+
+class WholeText : public Build, public ::testing::WithParamInterface<WholeTextCase> {};
+
+TEST_P(WholeText, ReachesTheRegisterWholeOrEndsTheJob) {
+  const WholeTextCase& c = GetParam();
+  Register(Bit(23));
+  ResetJobRows();
+  std::vector<testsupport::DbfColumn> columns;
+  std::vector<std::string> row;
+  if (c.job == 'P') {
+    columns = {{"PLU", 'N', 5, 0}, {"C_TS", 'N', 2, 0}, {"STATUS", 'N', 6, 0}, {"N_F2", 'N', 3, 0}};
+    row = {"1", "", "", ""};
+  } else if (c.job == 'F') {
+    columns = {{"N_UNIT", 'N', 3, 0}, {"MOD", 'N', 1, 0}};
+    row = {"1", "0"};
+  } else {
+    columns = {{"N_ZREP", 'N', 3, 0}};
+    row = {"1"};
+  }
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].name != c.column) continue;
+    columns[i].length = c.length;
+    columns[i].decimals = c.decimals;
+    row[i] = c.text;
+  }
+  name_ = dir_ + "/T" + std::string(1, c.job) + ".DBF";
+  testsupport::WriteDbf(name_, columns, {row});
+  TableArgument = name_.c_str();
+  JobParams.JobMode = '1';
+  db4table* table = OpenJobTable(c.job);
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(tbl4read_record(table, 1), 0);
+  std::memset(PacketBuffer.data, 0, 64);
+
+  const int built = BuildDeviceRecord(table, *FindJob(c.job), 0, nullptr);
+  EXPECT_EQ(JobStatus, c.status);
+  EXPECT_EQ(built, c.status == 0 ? 1 : 0);
+  if (c.status == 0) {
+    EXPECT_EQ(Bytes(PacketBuffer.data + c.at, PacketBuffer.data + c.at + c.sent.size()), c.sent);
+  }
+  tbl4close(table);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WholeText, ::testing::ValuesIn(WholeTextCases));
+
 }  // namespace

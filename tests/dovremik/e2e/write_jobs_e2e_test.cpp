@@ -317,6 +317,61 @@ TEST_F(WriteJob, WideAndLeftAlignedNumbersGoOutWhole) {
   }
 }
 
+// STATUS and N_F2 go out as their fields' whole numbers, however they are
+// aligned and whatever decimals the column has; so does the department.
+// Flag area at 29: department 3 (2 in bits 0-4), STATUS 220111 (VAT level
+// 2 in bits 15-18, bit 9, bit 21; state 3 for a named PLU in bits 19-20),
+// N_F2 211 (bits 12, 10, 11).
+TEST_F(WriteJob, FlagDigitsAreTheFieldsWholeNumbers) {
+  WriteDbf(dir.File("JOB_P.DBF"),
+           {{"PLU", 'N', 5, 0}, {"NAZOV", 'C', 18, 0}, {"C_TS", 'N', 4, 1}, {"STATUS", 'N', 8, 1},
+            {"N_F2", 'N', 5, 0}},
+           {{"1", "Jeden", "3.0", "220111.0", "211"},
+            {"2", "Dva", "3", "220111  ", "  211"},
+            {"3", "Tri", "3.0", "  220111", "211  "}});
+  RunResult r = Run({"01", "P1"});
+  EXPECT_TRUE(Has(r.out, "OK."));
+  std::vector<Bytes> written = Written(0x1D);
+  ASSERT_EQ(written.size(), 3u);
+  for (const Bytes& packet : written) {
+    ASSERT_EQ(packet.size(), 38u);
+    EXPECT_EQ(Bytes(packet.begin() + 29, packet.begin() + 32), (Bytes{0x02, 0x1E, 0x39}));
+  }
+}
+
+class FlagValueError : public WriteJob, public ::testing::WithParamInterface<ValueCase> {};
+
+TEST_P(FlagValueError, StopsBeforeAnythingIsSent) {
+  WriteDbf(dir.File("JOB_P.DBF"),
+           {{"PLU", 'N', 5, 0}, {"NAZOV", 'C', 18, 0}, {"C_TS", 'N', 10, 1}, {"STATUS", 'N', 8, 0},
+            {"N_F2", 'N', 3, 0}},
+           GetParam().rows);
+  RunResult r = Run({"01", "P1"});
+  EXPECT_TRUE(Lacks(r.out, "OK."));
+  EXPECT_EQ(ErrorFile(), GetParam().errorFile);
+  EXPECT_EQ(CommandCodes(), (std::vector<int>{0xFF, 0x81, 0x85}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlagValueError,
+    ::testing::Values(
+        ValueCase{"StatusOfStars",
+                  {{"1", "Jeden", "3", "220111", "211"}, {"5", "Dva", "3", "********", "211"}},
+                  "E212\r\nHodnota je mimo rozsah\r\nR2\r\n#5"},
+        ValueCase{"StatusWithComma", {{"5", "Jeden", "3", "22,111", "211"}},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#5"},
+        ValueCase{"StatusWithSign", {{"5", "Jeden", "3", "-20111", "211"}},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#5"},
+        ValueCase{"SecondFlagsWithLetter", {{"5", "Jeden", "3", "220111", "1X1"}},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#5"},
+        ValueCase{"DepartmentWithFraction", {{"5", "Jeden", "3.9", "220111", "211"}},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#5"},
+        ValueCase{"DepartmentPastThirtyTwoBits", {{"5", "Jeden", "4294967299", "220111", "211"}},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#5"},
+        ValueCase{"PluNumberWithFraction", {{"5.5", "Jeden", "3", "220111", "211"}},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#0"}),
+    [](const ::testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
+
 // A sale sends line by line: the line whose price is no number is not sent,
 // nor is the receipt closed.
 TEST_F(WriteJob, SaleLineThatIsNoNumberEndsTheSale) {
@@ -328,6 +383,32 @@ TEST_F(WriteJob, SaleLineThatIsNoNumberEndsTheSale) {
   EXPECT_EQ(ErrorFile(), "E212\r\nHodnota je mimo rozsah\r\nR2\r\n#0");
   Bytes bread = Cat({Text("Chlieb", 18, ' '), Bytes{0, 2, 1}, Le(125, 4), Le(2000, 4), Le(5, 2), Bytes{1}});
   EXPECT_EQ(Written(0x12), (std::vector<Bytes>{bread}));
+}
+
+// A unit is one byte: 300 (sent less 1) does not fit it, nor does a mode
+// of 1.5 read as 1.
+TEST_F(WriteJob, SaleLineWhoseNumberDoesNotFitEndsTheSale) {
+  struct Case {
+    std::vector<std::string> line;
+    const char* errorFile;
+  };
+  const Case cases[] = {
+      {{"Mlieko", "300", "1", "10.00", "0.590", "1.000", "6", "0.0"},
+       "E214\r\nPrete\x9F" "enie v numerickom poli\r\nR2\r\n#0"},
+      {{"Mlieko", "0", "1", "10.00", "0.590", "1.000", "6", "1.5"}, "E212\r\nHodnota je mimo rozsah\r\nR2\r\n#0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line[1] + " " + c.line[7]);
+    sim.Change([](sim::RegisterState& state, sim::Faults&) { state.written.clear(); });
+    std::vector<DbfColumn> columns = SaleColumns;
+    columns[7] = {"MOD", 'N', 3, 1};
+    WriteDbf(dir.File("JOB_F.DBF"), columns, {{"Chlieb", "1", "2", "20.00", "1.250", "2.000", "5", "0.0"}, c.line});
+    RunResult r = Run({"01", "F1"});
+    EXPECT_TRUE(Lacks(r.out, "OK."));
+    EXPECT_EQ(ErrorFile(), c.errorFile);
+    Bytes bread = Cat({Text("Chlieb", 18, ' '), Bytes{0, 2, 1}, Le(125, 4), Le(2000, 4), Le(5, 2), Bytes{1}});
+    EXPECT_EQ(Written(0x12), (std::vector<Bytes>{bread}));
+  }
 }
 
 TEST_F(WriteJob, TextColumnWhereANumberBelongsIsRefused) {
