@@ -239,10 +239,16 @@ TEST_F(WriteJob, PaymentEndsTheReceiptWithoutClosingRecord) {
 
 // Values that cannot go to the register: nothing is sent, and the report
 // names the table record and the item.
+const std::vector<DbfColumn> PriceColumns = {
+    {"PLU", 'N', 5, 0}, {"EAN_KOD", 'N', 13, 0}, {"NAZOV", 'C', 18, 0}, {"PER_DPH", 'N', 5, 2}, {"PC_S_DPH", 'N', 14, 2}};
+const std::vector<DbfColumn> FlagColumns = {
+    {"PLU", 'N', 5, 0}, {"NAZOV", 'C', 18, 0}, {"C_TS", 'N', 10, 1}, {"STATUS", 'N', 8, 0}, {"N_F2", 'N', 3, 0}};
+
 struct ValueCase {
   const char* name;
   std::vector<std::vector<std::string>> rows;
   std::string errorFile;
+  const std::vector<DbfColumn>* columns = &PriceColumns;
 };
 
 void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
@@ -250,10 +256,7 @@ void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
 class ValueError : public WriteJob, public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(ValueError, StopsBeforeAnythingIsSent) {
-  WriteDbf(dir.File("JOB_P.DBF"),
-           {{"PLU", 'N', 5, 0}, {"EAN_KOD", 'N', 13, 0}, {"NAZOV", 'C', 18, 0}, {"PER_DPH", 'N', 5, 2},
-            {"PC_S_DPH", 'N', 14, 2}},
-           GetParam().rows);
+  WriteDbf(dir.File("JOB_P.DBF"), *GetParam().columns, GetParam().rows);
   RunResult r = Run({"01", "P1"});
   EXPECT_TRUE(Lacks(r.out, "OK."));
   EXPECT_EQ(ErrorFile(), GetParam().errorFile);
@@ -339,37 +342,24 @@ TEST_F(WriteJob, FlagDigitsAreTheFieldsWholeNumbers) {
   }
 }
 
-class FlagValueError : public WriteJob, public ::testing::WithParamInterface<ValueCase> {};
-
-TEST_P(FlagValueError, StopsBeforeAnythingIsSent) {
-  WriteDbf(dir.File("JOB_P.DBF"),
-           {{"PLU", 'N', 5, 0}, {"NAZOV", 'C', 18, 0}, {"C_TS", 'N', 10, 1}, {"STATUS", 'N', 8, 0},
-            {"N_F2", 'N', 3, 0}},
-           GetParam().rows);
-  RunResult r = Run({"01", "P1"});
-  EXPECT_TRUE(Lacks(r.out, "OK."));
-  EXPECT_EQ(ErrorFile(), GetParam().errorFile);
-  EXPECT_EQ(CommandCodes(), (std::vector<int>{0xFF, 0x81, 0x85}));
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Cases, FlagValueError,
+    Flags, ValueError,
     ::testing::Values(
         ValueCase{"StatusOfStars",
                   {{"1", "Jeden", "3", "220111", "211"}, {"5", "Dva", "3", "********", "211"}},
-                  "E212\r\nHodnota je mimo rozsah\r\nR2\r\n#5"},
+                  "E212\r\nHodnota je mimo rozsah\r\nR2\r\n#5", &FlagColumns},
         ValueCase{"StatusWithComma", {{"5", "Jeden", "3", "22,111", "211"}},
-                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#5"},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#5", &FlagColumns},
         ValueCase{"StatusWithSign", {{"5", "Jeden", "3", "-20111", "211"}},
-                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#5"},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#5", &FlagColumns},
         ValueCase{"SecondFlagsWithLetter", {{"5", "Jeden", "3", "220111", "1X1"}},
-                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#5"},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#5", &FlagColumns},
         ValueCase{"DepartmentWithFraction", {{"5", "Jeden", "3.9", "220111", "211"}},
-                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#5"},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#5", &FlagColumns},
         ValueCase{"DepartmentPastThirtyTwoBits", {{"5", "Jeden", "4294967299", "220111", "211"}},
-                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#5"},
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#5", &FlagColumns},
         ValueCase{"PluNumberWithFraction", {{"5.5", "Jeden", "3", "220111", "211"}},
-                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#0"}),
+                  "E212\r\nHodnota je mimo rozsah\r\nR1\r\n#0", &FlagColumns}),
     [](const ::testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
 
 // A sale sends line by line: the line whose price is no number is not sent,

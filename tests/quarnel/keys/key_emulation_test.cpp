@@ -107,7 +107,8 @@ class KeyTest : public ::testing::Test {
   testsupport::TempDir dir_{"quarnel-keys"};
 };
 
-// The keys a record presses, queued without reaching the register.
+// The keys a record presses, queued without reaching the register; none
+// for a record refused (LinkNoStx).
 struct SaleCase {
   const char* what;
   Sale sale;
@@ -115,7 +116,28 @@ struct SaleCase {
   Codes codes;
 };
 
-TEST_F(KeyTest, KeysOfASaleRecord) {
+class SaleKeyTest : public KeyTest {
+ protected:
+  template <size_t N>
+  void ExpectKeys(const SaleCase (&cases)[N]) {
+    for (const SaleCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      db4table* table = SaleTable(c.sale, c.priceDecimals);
+      ASSERT_NE(table, nullptr);
+      ASSERT_EQ(tbl4read_record(table, 1), 0);
+      KeyRequestSent = 1;  // no "ooo": the frame holds only the codes
+      KeySlotCount = 0;
+      LinkState.Errors = 0;
+      EXPECT_EQ(SendSaleKeys(table, c.priceDecimals), ACK);
+      EXPECT_EQ(Queued(), c.codes);
+      EXPECT_EQ(LinkState.Errors, c.codes.empty() ? LinkNoStx : 0);
+      db4close_all(&TableContext);
+    }
+    LinkState.Errors = 0;
+  }
+};
+
+TEST_F(SaleKeyTest, KeysOfASaleRecord) {
   const SaleCase cases[] = {
       {"price, quantity, code", {"1203", "1.20", "2.500", "", ""}, 2,
        {1, 2, 10, 71, 2, 13, 5, 70, 1, 2, 10, 3, 15}},
@@ -134,22 +156,12 @@ TEST_F(KeyTest, KeysOfASaleRecord) {
       {"a short last group is ignored", {"7", "", "", "", "00400500102"}, 2, {7, 15, 4, 5, 1}},
       {"no code column: the record number", {"", "1.20", "", "", ""}, 2, {1, 15}},
   };
-  for (const SaleCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    db4table* table = SaleTable(c.sale, c.priceDecimals);
-    ASSERT_NE(table, nullptr);
-    ASSERT_EQ(tbl4read_record(table, 1), 0);
-    KeyRequestSent = 1;  // no "ooo": the frame holds only the codes
-    KeySlotCount = 0;
-    EXPECT_EQ(SendSaleKeys(table, c.priceDecimals), ACK);
-    EXPECT_EQ(Queued(), c.codes);
-    db4close_all(&TableContext);
-  }
+  ExpectKeys(cases);
 }
 
 // Numbers as other tools store them: read whole, or the sale sends no key
 // at all.  Texts as wide as their column are stored as they stand.
-TEST_F(KeyTest, NumbersOfASaleAreReadWhole) {
+TEST_F(SaleKeyTest, NumbersOfASaleAreReadWhole) {
   const SaleCase cases[] = {
       {"price with a plus", {"1203", "+1.20", "", "", ""}, 2, {1, 2, 10, 71, 1, 2, 10, 3, 15}},
       {"price left-aligned", {"1203", "1.20     ", "", "", ""}, 2, {1, 2, 10, 71, 1, 2, 10, 3, 15}},
@@ -161,26 +173,13 @@ TEST_F(KeyTest, NumbersOfASaleAreReadWhole) {
       {"quantity with an exponent", {"7", "", "2.5e1", "", ""}, 2, {}},
       {"code with a letter", {"12X3", "1.20", "", "", ""}, 2, {}},
   };
-  for (const SaleCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    db4table* table = SaleTable(c.sale, c.priceDecimals);
-    ASSERT_NE(table, nullptr);
-    ASSERT_EQ(tbl4read_record(table, 1), 0);
-    KeyRequestSent = 1;
-    KeySlotCount = 0;
-    LinkState.Errors = 0;
-    EXPECT_EQ(SendSaleKeys(table, c.priceDecimals), ACK);
-    EXPECT_EQ(Queued(), c.codes);
-    EXPECT_EQ(LinkState.Errors, c.codes.empty() ? LinkNoStx : 0);
-    db4close_all(&TableContext);
-  }
-  LinkState.Errors = 0;
+  ExpectKeys(cases);
 }
 
 // The keys have no minus and carry only the decimals they are given: a
 // number they would type as another ends the sale at its record, before
 // any of its keys.  Zero decimals beyond those are dropped as before.
-TEST_F(KeyTest, NumbersTheKeysCannotCarrySendNoKeyOfTheirSale) {
+TEST_F(SaleKeyTest, NumbersTheKeysCannotCarrySendNoKeyOfTheirSale) {
   const SaleCase cases[] = {
       {"negative price", {"7", "-1.20", "", "", ""}, 2, {}},
       {"negative quantity", {"1203", "1.20", "-2.5", "", ""}, 2, {}},
@@ -200,20 +199,7 @@ TEST_F(KeyTest, NumbersTheKeysCannotCarrySendNoKeyOfTheirSale) {
       // Not typed: the item went up with its price as a 'U' record.
       {"negative price of an item without code", {"0", "-1.20", "", "", ""}, 2, {1, 15}},
   };
-  for (const SaleCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    db4table* table = SaleTable(c.sale, c.priceDecimals);
-    ASSERT_NE(table, nullptr);
-    ASSERT_EQ(tbl4read_record(table, 1), 0);
-    KeyRequestSent = 1;
-    KeySlotCount = 0;
-    LinkState.Errors = 0;
-    EXPECT_EQ(SendSaleKeys(table, c.priceDecimals), ACK);
-    EXPECT_EQ(Queued(), c.codes);
-    EXPECT_EQ(LinkState.Errors, c.codes.empty() ? LinkNoStx : 0);
-    db4close_all(&TableContext);
-  }
-  LinkState.Errors = 0;
+  ExpectKeys(cases);
 }
 
 TEST_F(KeyTest, ItemWithoutCodeIsTypedUnderItsUploadNumber) {
