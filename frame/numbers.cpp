@@ -1,5 +1,6 @@
 #include "frame/numbers.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -25,6 +26,7 @@ namespace {
 
 bool IsPad(char c) { return c == ' ' || c == '\0' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool AllZeros(std::string_view digits) { return digits.find_first_not_of('0') == std::string_view::npos; }
 
 std::string_view Digits(std::string_view& text) {
   size_t n = 0;
@@ -52,4 +54,13 @@ bool SplitPlainNumber(std::string_view text, PlainNumber& number) {
     number.fraction = Digits(text);
   }
   return text.empty() && !(number.whole.empty() && number.fraction.empty());
+}
+
+bool IsBelowZero(const PlainNumber& number) {
+  return number.sign == '-' && !(AllZeros(number.whole) && AllZeros(number.fraction));
+}
+
+bool HasDecimalsBeyond(const PlainNumber& number, int decimals) {
+  const size_t kept = static_cast<size_t>(std::max(decimals, 0));
+  return kept < number.fraction.size() && !AllZeros(number.fraction.substr(kept));
 }

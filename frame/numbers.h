@@ -25,3 +25,10 @@ struct PlainNumber {
 // that did not fit, letters, blanks between digits, a sign or a point
 // without digits.  A blank text is 0: true, with no digits.
 bool SplitPlainNumber(std::string_view text, PlainNumber& number);
+
+// A '-' before digits that are not all zeros: -0 is zero.
+bool IsBelowZero(const PlainNumber& number);
+
+// A decimal other than '0' after the first `decimals`: the number holds
+// more than that many decimals can carry.
+bool HasDecimalsBeyond(const PlainNumber& number, int decimals);

@@ -25,7 +25,7 @@ bool NumberText(std::string_view text, double* value) {
 bool WholeNumberText(std::string_view text, int32_t* value) {
   PlainNumber number;
   if (!SplitPlainNumber(text, number)) return false;
-  if (number.fraction.find_first_not_of('0') != std::string_view::npos) return false;
+  if (HasDecimalsBeyond(number, 0)) return false;
   constexpr int64_t Limit = int64_t{1} << 31;
   int64_t v = 0;
   for (char c : number.whole) {
@@ -41,7 +41,7 @@ bool WholeNumberText(std::string_view text, int32_t* value) {
 bool EanDigits(std::string_view text, std::string* digits) {
   PlainNumber number;
   if (!SplitPlainNumber(text, number) || number.sign != 0) return false;
-  if (number.fraction.find_first_not_of('0') != std::string_view::npos) return false;
+  if (HasDecimalsBeyond(number, 0)) return false;
   size_t significant = number.whole.find_first_not_of('0');
   digits->assign(significant == std::string_view::npos ? std::string_view{} : number.whole.substr(significant));
   return true;
@@ -50,7 +50,7 @@ bool EanDigits(std::string_view text, std::string* digits) {
 bool FlagDigits(std::string_view text, std::string* digits) {
   PlainNumber number;
   if (!SplitPlainNumber(text, number) || number.sign != 0) return false;
-  if (number.fraction.find_first_not_of('0') != std::string_view::npos) return false;
+  if (HasDecimalsBeyond(number, 0)) return false;
   digits->assign(text.size() - number.whole.size(), ' ');
   digits->append(number.whole);
   return true;

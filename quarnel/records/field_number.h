@@ -14,10 +14,3 @@ bool ReadFieldNumber(db4field* field, PlainNumber& number);
 // The number written plainly: '-' for a negative one, the digits and the
 // point as the field has them; no blanks, no '+'.
 std::string NumberText(const PlainNumber& number);
-
-// A '-' before digits that are not all zeros: -0 is zero.
-bool IsBelowZero(const PlainNumber& number);
-
-// A decimal other than '0' after the first `decimals`: the number holds
-// more than that many decimals can carry.
-bool HasDecimalsBeyond(const PlainNumber& number, int decimals);
