@@ -1,7 +1,10 @@
 #include "frame/numbers.h"
 
 #include <algorithm>
+#include <string>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 int32_t TextToInt32(const char* text) {
@@ -63,4 +66,14 @@ bool IsBelowZero(const PlainNumber& number) {
 bool HasDecimalsBeyond(const PlainNumber& number, int decimals) {
   const size_t kept = static_cast<size_t>(std::max(decimals, 0));
   return kept < number.fraction.size() && !AllZeros(number.fraction.substr(kept));
+}
+
+double PlainNumberValue(const PlainNumber& number) {
+  const std::string digits = std::string(number.whole) + "." + std::string(number.fraction);
+  double v = 0;
+  if (digits != ".") {
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), v, std::chars_format::fixed);
+    if (result.ec == std::errc::result_out_of_range) v = AllZeros(number.whole) ? 0.0 : HUGE_VAL;
+  }
+  return number.sign == '-' ? -v : v;
 }

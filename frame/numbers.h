@@ -32,3 +32,7 @@ bool IsBelowZero(const PlainNumber& number);
 // A decimal other than '0' after the first `decimals`: the number holds
 // more than that many decimals can carry.
 bool HasDecimalsBeyond(const PlainNumber& number, int decimals);
+
+// The number's value, read from all of its digits however many there are;
+// past a double's range, HUGE_VAL (or 0 for digits that are all zeros).
+double PlainNumberValue(const PlainNumber& number);

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "frame/numbers.h"
 #include "frame/settings.h"
 
 TextFileFormat TextFormatFromSettings(SettingEntry* settings) {
@@ -71,11 +70,6 @@ void RemoveDigitGroupBlanks(char* text) {
     *out++ = *p++;
   }
   *out = '\0';
-}
-
-bool IsNumberText(const char* text) {
-  PlainNumber number;
-  return SplitPlainNumber(text, number);
 }
 
 void QuoteField(std::string& line, const char* text, const TextFileFormat& format) {

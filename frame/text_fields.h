@@ -37,10 +37,6 @@ void RemoveCommas(char* text);
 // some locales.
 void RemoveDigitGroupBlanks(char* text);
 
-// True when text is a decimal number as a whole: blanks around it, a sign,
-// digits with at most one '.' among them; a blank text is the number 0.
-bool IsNumberText(const char* text);
-
 // Appends one field text to `line`, between double quotes (each one inside
 // doubled) when it holds a double quote, a ';' or the separator.
 void QuoteField(std::string& line, const char* text, const TextFileFormat& format);

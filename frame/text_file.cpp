@@ -1,18 +1,20 @@
 #include "frame/text_file.h"
 
+#include "frame/numbers.h"
+
 #include <fcntl.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "dbf/conv4.h"
 #include "dbf/error4.h"
 #include "dbf/field4.h"
 #include "dbf/io4.h"
 #include "dbf/record4.h"
 #include "dbf/table4.h"
 #include "frame/job_host.h"
+#include "frame/numbers.h"
 #include "frame/report.h"
 #include "frame/table_context.h"
 #include "frame/text_parse.h"
@@ -183,14 +185,15 @@ void LineToRecord(db4table* table, char* line, const TextFileFormat& format, con
     SwapDecimalSeparator(text, format);
     RemoveCommas(text);
     RemoveDigitGroupBlanks(text);
-    // The whole text: a number read in part, or cut to the field's width,
-    // would store another number without a word.  The report shows the
-    // number as it was read.
-    if (!IsNumberText(text)) {
+    // The whole text, all of its digits: a number read in part, rounded to
+    // the field's decimals or cut to its width would store another number
+    // without a word.  The report shows the number as it was read.
+    PlainNumber number;
+    if (!SplitPlainNumber(text, number) || HasDecimalsBeyond(number, fld4decimals(field))) {
       db4error(&TableContext, e4expr_overflow, fld4name(field), text, nullptr);
       return;
     }
-    fld4put_double(field, conv4text_to_double(text, static_cast<int>(std::strlen(text))));
+    fld4put_double(field, PlainNumberValue(number));
     if (fld4bytes(field)[0] == '*') {
       db4error(&TableContext, e4expr_overflow, fld4name(field), text, nullptr);
       return;

@@ -1,24 +1,11 @@
 #include "dovremik/codec/field_number.h"
 
-#include <charconv>
-#include <cmath>
-
 #include "frame/numbers.h"
 
 bool NumberText(std::string_view text, double* value) {
   PlainNumber number;
   if (!SplitPlainNumber(text, number)) return false;
-  double v = 0;
-  const std::string digits = std::string(number.whole) + "." + std::string(number.fraction);
-  if (digits != ".") {
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), v,
-                                        std::chars_format::fixed);
-    (void)end;
-    // Past a double's range: too large for any register field, or as good as 0.
-    if (error == std::errc::result_out_of_range)
-      v = number.whole.find_first_not_of('0') != std::string_view::npos ? HUGE_VAL : 0.0;
-  }
-  *value = number.sign == '-' ? -v : v;
+  *value = PlainNumberValue(number);
   return true;
 }
 

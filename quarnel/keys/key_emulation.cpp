@@ -1,5 +1,7 @@
 #include "quarnel/keys/key_emulation.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 
@@ -85,6 +87,16 @@ bool KeysCarry(db4field* field, int decimals) {
   return ReadFieldNumber(field, number) && KeysCarry(number, decimals);
 }
 
+// A quantity of 0 or 1 is typed as none.  Exactly: 1.0000001 is typed (and
+// refused for its decimals) however close a double holds it to 1.
+bool IsNoneOrOne(db4field* quantity) {
+  PlainNumber number;
+  if (!ReadFieldNumber(quantity, number) || IsBelowZero(number) || HasDecimalsBeyond(number, 0)) return false;
+  const size_t significant = std::min(number.whole.find_first_not_of('0'), number.whole.size());
+  const std::string_view whole = number.whole.substr(significant);
+  return whole.empty() || whole == "1";
+}
+
 bool SendSale(db4table* table, int priceDecimals) {
   db4field* ean = tbl4field_by_name(table, "EAN_KOD");
   db4field* quantity = tbl4field_by_name(table, "PRED_MNOZ");
@@ -105,8 +117,7 @@ bool SendSale(db4table* table, int priceDecimals) {
 
   const bool withoutCode = IsZeroField(ean) != 0;
   const bool typesPrice = !withoutCode && IsZeroField(price) == 0;
-  const double quantityValue = quantity ? fld4get_double(quantity) : 0;
-  const bool typesQuantity = quantityValue != 0 && quantityValue != 1;
+  const bool typesQuantity = quantity != nullptr && !IsNoneOrOne(quantity);
   // And so does a number that the keys would type as another.
   if ((!withoutCode && !KeysCarry(ean, 0)) || (typesPrice && !KeysCarry(price, priceDecimals)) ||
       (typesQuantity && !KeysCarry(quantity, QuantityDecimals))) {

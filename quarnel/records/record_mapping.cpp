@@ -240,7 +240,7 @@ int BuildDeviceRecord(db4table* table, std::string& output, char letter,
       }
       PutText(field, output.data() + at, width);
     } else if (vatLevel) {
-      const int level = VatLevel(fld4get_double(field));
+      const int level = VatLevel(PlainNumberValue(number));
       if (level < 0) {
         LinkState.Errors |= LinkNoVatLevel;
         return -1;
@@ -268,7 +268,14 @@ std::vector<RecordFrame> RecordFrames(const std::string& header, const std::stri
   return {{header + record, ETX}};
 }
 
-int IsZeroField(db4field* field) { return field == nullptr || fld4get_double(field) == 0 ? 1 : 0; }
+int IsZeroField(db4field* field) {
+  if (field == nullptr) return 1;
+  // All of its digits, however wide the column; a text that is no number is
+  // refused where it is sent.
+  PlainNumber number;
+  const double value = ReadFieldNumber(field, number) ? PlainNumberValue(number) : fld4get_double(field);
+  return value == 0 ? 1 : 0;
+}
 
 const char* EndOfText(const char* text) { return text + std::strlen(text); }
 

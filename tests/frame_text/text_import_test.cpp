@@ -121,6 +121,18 @@ struct NumberCase {
   std::string report;  // -440's text then
 };
 
+// A whole-number column takes no fraction but zeros: rounded, PLU 1.5
+// would go to the register as PLU 2.
+TEST_F(Import, FractionOfAWholeNumberEndsTheImport) {
+  db4table* table = Run("6\tZ\t3\n7.000\tA\t3\n1.5\tB\t2\n", NoHeader());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(JobStatus, -440);
+  EXPECT_EQ(Reports(), std::vector<std::string>{"-440 Preplnenie pri vyhodnocovani vyrazu: PLU;1.5"});
+  TableContext.error_code = 0;
+  EXPECT_EQ(Records(table), (std::vector<std::string>{"    6|Z             |     3.00", "    7|A             |     3.00",
+                                                      "    7|A             |     3.00"}));
+}
+
 TEST_F(Import, NumberTextIsReadWholeOrEndsTheImport) {
   const NumberCase cases[] = {
       // Blanks and no-break spaces between digits are thousands separators.
@@ -136,12 +148,18 @@ TEST_F(Import, NumberTextIsReadWholeOrEndsTheImport) {
       {"no digit before the point", false, ".5", "     0.50", ""},
       {"no digit after the point", false, "5.", "     5.00", ""},
       {"empty", false, "", "     0.00", ""},
+      {"zero decimals beyond the column's", false, "1.2500", "     1.25", ""},
+      {"more digits than a number text is read by", false,
+       "0000000000000000000000000000000000000000000000000000150", "   150.00", ""},
       {"blanks only", false, "\"   \"", "     0.00", ""},
       // Read in part each would be another number.
       {"exponent", false, "1.5e1", nullptr, "CENA;1.5e1"},
       {"exponent of a spreadsheet", true, "1,5E+2", nullptr, "CENA;1.5E+2"},
       {"currency after it", true, "12,50 EUR", nullptr, "CENA;12.50 EUR"},
       {"two points", false, "1.2.3", nullptr, "CENA;1.2.3"},
+      // Rounded to the column's two decimals it would be another number.
+      {"a decimal beyond the column's", false, "1.255", nullptr, "CENA;1.255"},
+      {"a decimal far beyond the column's", true, "1,2000001", nullptr, "CENA;1.2000001"},
       {"comma without comma decimals", false, "1,2", "    12.00", ""},
       {"blank before the point", false, "1 .50", nullptr, "CENA;1 .50"},
       {"blank after the sign", false, "- 12", nullptr, "CENA;- 12"},

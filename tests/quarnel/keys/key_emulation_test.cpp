@@ -60,12 +60,13 @@ class KeyTest : public ::testing::Test {
   }
 
   // A table of the sale's columns holding `count` copies of it.
-  db4table* SaleTable(const Sale& sale, int priceDecimals = 2, int count = 1) {
+  db4table* SaleTable(const Sale& sale, int priceDecimals = 2, int count = 1,
+                      db4field_info quantityColumn = {"PRED_MNOZ", 'N', 10, 3}) {
     std::vector<db4field_info> columns;
     if (*sale.ean) columns.push_back({"EAN_KOD", 'N', 13, 0});
     if (*sale.price) columns.push_back({"PC_S_DPH", 'N', static_cast<int16_t>(priceDecimals ? 9 : 8),
                                         static_cast<int16_t>(priceDecimals)});
-    if (*sale.quantity) columns.push_back({"PRED_MNOZ", 'N', 10, 3});
+    if (*sale.quantity) columns.push_back(quantityColumn);
     if (*sale.mode) columns.push_back({"MOD", 'C', 1, 0});
     if (*sale.keys) columns.push_back({"C_KEY", 'C', 11, 0});
     columns.push_back({"NAZOV", 'C', 12, 0});
@@ -200,6 +201,35 @@ TEST_F(SaleKeyTest, NumbersTheKeysCannotCarrySendNoKeyOfTheirSale) {
       {"negative price of an item without code", {"0", "-1.20", "", "", ""}, 2, {1, 15}},
   };
   ExpectKeys(cases);
+}
+
+// A quantity is read from all its digits, in a column wider than a number
+// text is read by too, and is 1 only when it is exactly 1.
+TEST_F(SaleKeyTest, QuantityIsReadWhole) {
+  struct Case {
+    const char* quantity;
+    db4field_info column;
+    Codes codes;
+  };
+  const Case cases[] = {
+      {"2.000", {"PRED_MNOZ", 'N', 60, 3}, {2, 13, 70, 7, 15}},
+      {"1.000", {"PRED_MNOZ", 'N', 60, 3}, {7, 15}},
+      {"1.00000000000000001", {"PRED_MNOZ", 'N', 20, 17}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.quantity) + " N" + std::to_string(c.column.length));
+    db4table* table = SaleTable({"7", "", c.quantity, "", ""}, 2, 1, c.column);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(tbl4read_record(table, 1), 0);
+    KeyRequestSent = 1;
+    KeySlotCount = 0;
+    LinkState.Errors = 0;
+    EXPECT_EQ(SendSaleKeys(table, 2), ACK);
+    EXPECT_EQ(Queued(), c.codes);
+    EXPECT_EQ(LinkState.Errors, c.codes.empty() ? LinkNoStx : 0);
+    db4close_all(&TableContext);
+  }
+  LinkState.Errors = 0;
 }
 
 TEST_F(KeyTest, ItemWithoutCodeIsTypedUnderItsUploadNumber) {

@@ -546,10 +546,14 @@ TEST_F(Mapping, DecimalsAndSignsTheRegisterCannotHoldRefuseTheRecord) {
       {{"STATUS", 'N', 6, 1}, "  10.0", "080010"},
       {{"STATUS", 'N', 6, 1}, "  10.7", nullptr},
       {{"STATUS", 'N', 6, 0}, "  10.7", nullptr},
+      // All digits of a column wider than a number text is read by: a code
+      // read as 0 would send the stand-in, a rate read as 0 another level.
+      {{"EAN_KOD", 'N', 60, 0}, "                                                         102", "0000000000102"},
+      {{"PER_DPH", 'N', 60, 1}, "                                                        20.0", "08"},
   };
   // Where each column's characters are in the record text.
   const std::map<std::string, std::pair<size_t, size_t>> places = {
-      {"EAN_KOD", {1, 13}}, {"PC_S_DPH", {40, 8}}, {"STATUS", {50, 6}}};
+      {"EAN_KOD", {1, 13}}, {"PC_S_DPH", {40, 8}}, {"STATUS", {50, 6}}, {"PER_DPH", {50, 2}}};
   for (const ColumnTextCase& c : cases) {
     SCOPED_TRACE(std::string(c.column.name) + " N" + std::to_string(c.column.length) + "." +
                  std::to_string(c.column.decimals) + " '" + c.text + "'");
