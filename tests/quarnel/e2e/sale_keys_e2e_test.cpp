@@ -68,26 +68,29 @@ TEST_F(QuarnelRun, SaleWithANumberThatIsNotOneEndsAtItsRecord) {
     const char* file;  // code page 895
   };
   const std::vector<std::string> good = {"1203", "MLIEKO", "1.20", "2.500", "", ""};
+  // Each ends at its record, the second.
+  const char8_t* refused = u8"*E131/R00002: Nesprávny formát údajov";
+  const char* refusedFile = "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2";
   const Case cases[] = {
       {"a quantity with a comma", {good, {"1203", "MLIEKO", "1.20", "2,500", "", ""}},
-       u8"*E131/R00002: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2"},
+       refused, refusedFile},
       {"a price with a comma", {good, {"1203", "MLIEKO", "1,20", "1.000", "", ""}},
-       u8"*E131/R00002: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2"},
+       refused, refusedFile},
       {"an item code of marks", {good, {"*************", "ROZOK", "0.15", "1.000", "", ""}},
-       u8"*E131/R00002: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2"},
+       refused, refusedFile},
       // The keys have no minus and only the decimals they are given.
       {"a negative quantity", {good, {"1203", "MLIEKO", "1.20", "-2.5", "", ""}},
-       u8"*E131/R00002: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2"},
+       refused, refusedFile},
       {"a negative price", {good, {"1203", "MLIEKO", "-1.20", "2.500", "", ""}},
-       u8"*E131/R00002: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2"},
+       refused, refusedFile},
       {"a negative item code", {good, {"-1203", "MLIEKO", "1.20", "2.500", "", ""}},
-       u8"*E131/R00002: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2"},
+       refused, refusedFile},
       {"an item code with a decimal", {good, {"1203.5", "MLIEKO", "1.20", "2.500", "", ""}},
-       u8"*E131/R00002: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2"},
+       refused, refusedFile},
       {"a price with a third decimal", {good, {"1203", "MLIEKO", "1.205", "2.500", "", ""}},
-       u8"*E131/R00002: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2"},
+       refused, refusedFile},
       {"a quantity with a fourth decimal", {good, {"1203", "MLIEKO", "1.20", "2.5001", "", ""}},
-       u8"*E131/R00002: Nesprávny formát údajov", "E131\r\nNespr\xA0vny form\xA0t \xA3" "dajov\r\nR2"},
+       refused, refusedFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
