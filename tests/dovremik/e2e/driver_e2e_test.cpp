@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/dovremik/e2e/e2e_fixture.h"
+#include "tests/support/clock.h"
 #include "tests/support/files.h"
 
 namespace e2e {
@@ -233,8 +234,7 @@ TEST_F(DriverRun, SignalIgnoredAtTheStartLeavesTheJobRunning) {
     testsupport::HeadlessOnPort(options, DOVREMIK_EXE, {"01", "I0"}, dir.Path(), 1, sim.SlavePath());
     testsupport::Process program(options);
     ASSERT_TRUE(program.Started());
-    for (int waited = 0; waited < 20000 && sim.LogOfType(0).size() == pingsBefore; waited += 10)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testsupport::WaitUntil([&] { return sim.LogOfType(0).size() != pingsBefore; }, 20000);
     ASSERT_GT(sim.LogOfType(0).size(), pingsBefore) << "the job sent no ping";
     program.Signal(c.sent);
     ASSERT_TRUE(program.Wait(30000));

@@ -11,6 +11,7 @@
 
 #include "tests/dovremik/e2e/e2e_fixture.h"
 #include "tests/sim/dovremik_sim_journal.h"
+#include "tests/support/clock.h"
 #include "tests/support/files.h"
 #include "tests/support/skips.h"
 #include "tests/support/virtual_display.h"
@@ -65,8 +66,7 @@ class DovremikWindow : public DovremikRun {
     program = std::make_unique<Process>(options);
     const std::string id = FindWindow(xdotool_, "^dovremik", display.name(), 20);
     if (id.empty()) return id;
-    for (int waited = 0; waited < 20000 && !sim.Held() && program->Running(); waited += 10)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testsupport::WaitUntil([&] { return sim.Held() || !program->Running(); }, 20000);
     return id;
   }
 

@@ -6,6 +6,7 @@
 
 #include "tests/quarnel/e2e/quarnel_fixture.h"
 #include "tests/quarnel/e2e/x_capture.h"
+#include "tests/support/clock.h"
 #include "tests/support/table_dump.h"
 #include "tests/support/virtual_display.h"
 
@@ -161,8 +162,7 @@ TEST_P(QuarnelDisplayLoss, LostDisplayEndsAReadAsTheEndButton) {
   Process program(options);
   const std::string id = FindWindow(xdotool_, "^Quarnel$", display.name(), 20);
   ASSERT_FALSE(id.empty()) << "no window; errors: " << program.Errors(0);
-  for (int waited = 0; waited < 20000 && !sim.Held() && program.Running(); waited += 10)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testsupport::WaitUntil([&] { return sim.Held() || !program.Running(); }, 20000);
   ASSERT_TRUE(sim.Held()) << "the read never reached its held frame; errors: " << program.Errors(0);
 
   testsupport::LoseDisplay(display, GetParam(), xdotool_, id);
@@ -186,8 +186,7 @@ TEST_P(QuarnelDisplayLoss, LostDisplayClosesAWindowThatStaysOpen) {
   Process program(options);
   const std::string id = FindWindow(xdotool_, "^Quarnel$", display.name(), 20);
   ASSERT_FALSE(id.empty()) << "no window; errors: " << program.Errors(0);
-  for (int waited = 0; waited < 20000 && ErrorFile().empty() && program.Running(); waited += 10)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testsupport::WaitUntil([&] { return !ErrorFile().empty() || !program.Running(); }, 20000);
   ASSERT_EQ(ErrorFile().substr(0, 6), "E201\r\n");
   ASSERT_TRUE(program.Running());
 
